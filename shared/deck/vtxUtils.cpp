@@ -1,0 +1,288 @@
+#include "vtxUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <iconv.h>
+#include <unordered_map>
+
+namespace vtx {
+
+// ---- Windows-1251 ---------------------------------------------------------------------
+
+namespace {
+
+// The codec is a single-byte one, so iconv is asked once per byte value and the answers
+// are kept as two tables; conversions then cost a table look-up per character.
+struct Cp1251Tables
+{
+    std::array<char16_t, 256> toUnicode{};
+    std::unordered_map<char16_t, char> fromUnicode;
+
+    Cp1251Tables()
+    {
+        iconv_t cd = iconv_open("UTF-16LE", "CP1251");
+        for (int b = 0; b < 256; ++b) {
+            char in = static_cast<char>(b);
+            char out[4] = {};
+            char *inPtr = &in;
+            char *outPtr = out;
+            size_t inLeft = 1;
+            size_t outLeft = sizeof out;
+            char16_t unit = 0;
+            if (cd != reinterpret_cast<iconv_t>(-1) &&
+                iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+                outLeft == 2) {
+                unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                             (static_cast<unsigned char>(out[1]) << 8));
+            } else {
+                // 0x98 is the one byte 1251 leaves undefined. It maps to the C1 control
+                // U+0098 and back, so that any byte string survives a round trip.
+                unit = static_cast<char16_t>(b);
+            }
+            toUnicode[b] = unit;
+            fromUnicode.emplace(unit, static_cast<char>(b));
+        }
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
+    }
+};
+
+const Cp1251Tables &Tables()
+{
+    static const Cp1251Tables tables;
+    return tables;
+}
+
+} // namespace
+
+QString FromCp1251(const QByteArray &bytes)
+{
+    const auto &t = Tables();
+    QString result(bytes.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(t.toUnicode[static_cast<unsigned char>(bytes[i])]);
+    return result;
+}
+
+QByteArray ToCp1251(const QString &text)
+{
+    const auto &t = Tables();
+    QByteArray result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            result.append(static_cast<char>(unit));
+            continue;
+        }
+        auto found = t.fromUnicode.find(unit);
+        if (found != t.fromUnicode.end()) {
+            result.append(found->second);
+        } else {
+            // A surrogate pair is one character and becomes one "?".
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            result.append('?');
+        }
+    }
+    return result;
+}
+
+// ---- Data folder and paths --------------------------------------------------------------
+
+QString DataFolder()
+{
+    const QString home = qEnvironmentVariable("VATICINATORIX_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(QDir(home).absolutePath());
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           "/NoxGroup/Vaticinatorix");
+}
+
+QString ResolvePath(const QString &base, const QString &relative)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    const QStringList parts = relative.split(separators, Qt::SkipEmptyParts);
+    QString current = base;
+    bool searching = true;
+    for (const QString &part : parts) {
+        QString chosen = part;
+        if (searching && part != "." && part != "..") {
+            const QDir dir(current);
+            if (!QFileInfo::exists(dir.filePath(part))) {
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
+                searching = false;
+                for (const QString &entry : entries) {
+                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                        chosen = entry;
+                        searching = true;
+                        break;
+                    }
+                }
+            }
+        }
+        current = current.isEmpty() ? chosen : current + QLatin1Char('/') + chosen;
+    }
+    return current;
+}
+
+QString DeckFolderName(const QString &path)
+{
+    // Both separators are accepted: stored paths use "\", native ones "/".
+    auto lastSeparator = [](const QString &s) {
+        return std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
+    };
+    QString p = path;
+    // Only the last component decides whether the path names a file: a dot in a folder
+    // higher up (such as "~/.local") must not make the deck's parent folder the answer.
+    if (p.mid(lastSeparator(p) + 1).contains(QLatin1Char('.'))) {
+        const qsizetype cut = lastSeparator(p);
+        p = cut >= 0 ? p.left(cut) : QString();
+    }
+    return p.mid(lastSeparator(p) + 1);
+}
+
+// ---- Errors -----------------------------------------------------------------------------
+
+VtxError::VtxError(const QString &text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
+{
+}
+
+void ThrowIndexOutOfBounds()
+{
+    throw VtxError(QString::fromLatin1(kIndexOutOfBounds));
+}
+
+// ---- Messages ---------------------------------------------------------------------------
+
+namespace {
+
+class StderrSink : public MessageSink
+{
+public:
+    void Show(MessageKind, const QString &caption, const QString &text) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(),
+                     text.toLocal8Bit().constData());
+    }
+    Answer Ask(const QString &caption, const QString &text, bool withCancel) override
+    {
+        Show(MessageKind::Question, caption, text);
+        return withCancel ? Answer::Cancel : Answer::No;
+    }
+};
+
+StderrSink g_stderrSink;
+MessageSink *g_sink = nullptr;
+
+} // namespace
+
+void SetMessageSink(MessageSink *sink)
+{
+    g_sink = sink;
+}
+
+MessageSink &Messages()
+{
+    return g_sink ? *g_sink : g_stderrSink;
+}
+
+void ShowInformation(const QString &text, const QString &caption)
+{
+    Messages().Show(MessageKind::Information, caption, text);
+}
+
+void ShowError(const QString &text, const QString &caption)
+{
+    Messages().Show(MessageKind::Error, caption, text);
+}
+
+void ShowWarning(const QString &text, const QString &caption)
+{
+    Messages().Show(MessageKind::Warning, caption, text);
+}
+
+Answer AskYesNo(const QString &caption, const QString &text)
+{
+    return Messages().Ask(caption, text, false);
+}
+
+Answer AskYesNoCancel(const QString &caption, const QString &text)
+{
+    return Messages().Ask(caption, text, true);
+}
+
+RecordingSink::RecordingSink()
+    : m_previous(g_sink)
+{
+    SetMessageSink(this);
+}
+
+RecordingSink::~RecordingSink()
+{
+    SetMessageSink(m_previous);
+}
+
+void RecordingSink::Show(MessageKind kind, const QString &caption, const QString &text)
+{
+    entries.push_back({kind, caption, text});
+}
+
+Answer RecordingSink::Ask(const QString &caption, const QString &text, bool withCancel)
+{
+    entries.push_back({MessageKind::Question, caption, text});
+    Answer answer = defaultAnswer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (answer == Answer::Cancel && !withCancel)
+        answer = Answer::No;
+    return answer;
+}
+
+QStringList RecordingSink::Texts() const
+{
+    QStringList texts;
+    for (const Entry &e : entries)
+        texts << e.text;
+    return texts;
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    // QSaveFile writes to a temporary file in the same folder and renames it on commit.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const QString &path, QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    data = file.readAll();
+    return true;
+}
+
+} // namespace vtx

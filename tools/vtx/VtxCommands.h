@@ -1,0 +1,28 @@
+#pragma once
+// Sub-commands of vtx register themselves here; each lives in a file of its own.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vtxcli {
+
+// args: the words after the sub-command's name. Returns the exit code.
+using CommandFunction = std::function<int(const QStringList &args)>;
+
+struct Command
+{
+    QString name;  // "deck", "spread" ...
+    QString usage; // lines for vtx --help
+    CommandFunction run;
+};
+
+// Called from a static object in each command file.
+bool RegisterCommand(const Command &command);
+
+// Standard output and error as UTF-8.
+void Out(const QString &text);
+void Err(const QString &text);
+
+} // namespace vtxcli

@@ -1,0 +1,90 @@
+// vtx: the command-line companion. Inspects, converts and renders decks, spreads and
+// readings without a display.
+#include "VtxCommands.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <map>
+
+namespace vtxcli {
+
+namespace {
+
+std::map<QString, Command> &Registry()
+{
+    static std::map<QString, Command> commands;
+    return commands;
+}
+
+void PrintHelp()
+{
+    QString text = QStringLiteral("vtx — the command-line companion of Vaticinatorix\n"
+                                  "\n"
+                                  "Usage: vtx COMMAND [ARGUMENTS]\n"
+                                  "\n"
+                                  "  vtx --help       this text\n"
+                                  "  vtx --version    the version\n");
+    for (const auto &[name, command] : Registry())
+        text += command.usage;
+    text += QStringLiteral("\n"
+                           "The data folder is $VATICINATORIX_HOME, otherwise "
+                           "~/.local/share/NoxGroup/Vaticinatorix.\n");
+    Out(text);
+}
+
+} // namespace
+
+bool RegisterCommand(const Command &command)
+{
+    Registry()[command.name] = command;
+    return true;
+}
+
+void Out(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void Err(const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace vtxcli
+
+int main(int argc, char **argv)
+{
+    using namespace vtxcli;
+    // Pictures and fonts need a GUI application; "offscreen" keeps vtx free of a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("NoxGroup");
+    QCoreApplication::setApplicationName("Vaticinatorix");
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp();
+        return args.isEmpty() ? 2 : 0;
+    }
+    if (args[0] == "--version") {
+        Out(QStringLiteral("vtx %1\n").arg(VX_VERSION));
+        return 0;
+    }
+    const QString name = args.takeFirst();
+    auto found = Registry().find(name);
+    if (found == Registry().end()) {
+        Err(QStringLiteral("vtx: unknown command \"%1\"; see vtx --help\n").arg(name));
+        return 2;
+    }
+    try {
+        return found->second.run(args);
+    } catch (const std::exception &e) {
+        Err(QStringLiteral("vtx: %1\n").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+}
