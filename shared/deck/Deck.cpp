@@ -1,0 +1,499 @@
+#include "Deck.h"
+
+#include "VtxRandom.h"
+#include "vtxUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+
+// ---- Card identity ----------------------------------------------------------------------
+
+QString RankWord(int rank)
+{
+    static const char *const words[kRanksPerSuit] = {
+        "Туз",       "Двойка",  "Тройка",  "Четверка", "Пятерка", "Шестерка", "Семерка",
+        "Восьмерка", "Девятка", "Десятка", "Паж",      "Рыцарь",  "Королева", "Король"};
+    if (rank < 0 || rank >= kRanksPerSuit)
+        return {};
+    return QString::fromUtf8(words[rank]);
+}
+
+QString SuitWord(int suit)
+{
+    static const char *const words[4] = {"Жезлов", "Кубков", "Мечей", "Денариев"};
+    if (suit < 0 || suit >= 4)
+        return {};
+    return QString::fromUtf8(words[suit]);
+}
+
+QString CardTitle(int card, bool strengthIsEight)
+{
+    static const char *const major[kMajorCount] = {"0 (XXII) Шут",
+                                                   "I Маг",
+                                                   "II Верховная жрица",
+                                                   "III Императрица",
+                                                   "IV Император",
+                                                   "V Верховный жрец",
+                                                   "VI Влюбленные",
+                                                   "VII Колесница",
+                                                   "VIII Сила",
+                                                   "IX Отшельник",
+                                                   "X Колесо Фортуны",
+                                                   "XI Справедливость",
+                                                   "XII Повешенный",
+                                                   "XIII Смерть",
+                                                   "XIV Умеренность",
+                                                   "XV Дьявол",
+                                                   "XVI Башня",
+                                                   "XVII Звезда",
+                                                   "XVIII Луна",
+                                                   "XIX Солнце",
+                                                   "XX Суд",
+                                                   "XXI Мир"};
+    if (IsMajorCard(card)) {
+        if (!strengthIsEight && card == 8)
+            return QStringLiteral("VIII Справедливость");
+        if (!strengthIsEight && card == 11)
+            return QStringLiteral("XI Сила");
+        return QString::fromUtf8(major[card]);
+    }
+    if (IsMinorCard(card))
+        return RankWord(CardRank(card)) + QLatin1Char(' ') + SuitWord(CardSuit(card));
+    return {};
+}
+
+TCardSet SubsetCards(TDeckSubset subset)
+{
+    TCardSet set;
+    auto range = [&set](int first, int last) {
+        for (int card = first; card <= last; ++card)
+            set.set(card);
+    };
+    // Ranks of one suit, for every suit.
+    auto ranks = [&set](int firstRank, int lastRank) {
+        for (int suit = 0; suit < 4; ++suit)
+            for (int rank = firstRank; rank <= lastRank; ++rank)
+                set.set(MinorCardNumber(suit, rank));
+    };
+    switch (subset) {
+    case TDeckSubset::Major:
+        range(0, 21);
+        break;
+    case TDeckSubset::Minor:
+        range(22, 77);
+        break;
+    case TDeckSubset::Wands:
+        range(22, 35);
+        break;
+    case TDeckSubset::Wands1to10:
+        range(22, 31);
+        break;
+    case TDeckSubset::Cups:
+        range(36, 49);
+        break;
+    case TDeckSubset::Cups1to10:
+        range(36, 45);
+        break;
+    case TDeckSubset::Swords:
+        range(50, 63);
+        break;
+    case TDeckSubset::Swords1to10:
+        range(50, 59);
+        break;
+    case TDeckSubset::Coins:
+        range(64, 77);
+        break;
+    case TDeckSubset::Coins1to10:
+        range(64, 73);
+        break;
+    case TDeckSubset::Court:
+        ranks(10, 13);
+        break;
+    case TDeckSubset::MinorNotCourt:
+        ranks(0, 9);
+        break;
+    }
+    return set;
+}
+
+// ---- The deck ---------------------------------------------------------------------------
+
+namespace {
+
+const char kDefaultDeckFileName[] = "default.dll";
+const char kStateFileTag[] = "DeckState!";
+// A valid state file is about 1 KiB; nothing past this is ever needed.
+constexpr qint64 kStateFileReadLimit = 64 * 1024;
+
+} // namespace
+
+TDeck::TDeck()
+    : m_deckFileName(QString::fromLatin1(kDefaultDeckFileName))
+{
+    ResetPile(nullptr);
+}
+
+TDeck::~TDeck()
+{
+    try {
+        ReturnAllSetAside();
+        SaveState();
+    } catch (const vtx::VtxError &e) {
+        vtx::ShowError(e.Text());
+    } catch (const std::exception &e) {
+        vtx::ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+const TCardsState &TDeck::Card(int card) const
+{
+    if (!IsCardNumber(card))
+        vtx::ThrowIndexOutOfBounds();
+    return m_cards[card];
+}
+
+TCardDescription &TDeck::Info(int card)
+{
+    if (!IsCardNumber(card))
+        vtx::ThrowIndexOutOfBounds();
+    return m_cards[card].Info;
+}
+
+TCardDescription TDeck::GetCardDescription(int card) const
+{
+    return Card(card).Info;
+}
+
+int TDeck::CardAt(int position) const
+{
+    for (int card = 0; card < kCardCount; ++card)
+        if (m_cards[card].Place == InPile && m_cards[card].Position == position)
+            return card;
+    return 0;
+}
+
+QString TDeck::ListCards(const QString &group) const
+{
+    int first = 0;
+    int last = -1;
+    if (group == QLatin1String("major")) {
+        first = 0;
+        last = 21;
+    } else if (group == QLatin1String("wands")) {
+        first = 22;
+        last = 35;
+    } else if (group == QLatin1String("cups")) {
+        first = 36;
+        last = 49;
+    } else if (group == QLatin1String("swords")) {
+        first = 50;
+        last = 63;
+    } else if (group == QLatin1String("coins")) {
+        first = 64;
+        last = 77;
+    }
+    QStringList lines;
+    for (int card = first; card <= last; ++card)
+        if (m_cards[card].Place == InPile)
+            lines << QString::number(card) + QLatin1String("   ") + m_cards[card].Info.Name;
+    return lines.join(QLatin1String("\r\n")).trimmed();
+}
+
+void TDeck::SetNormal(int card, bool normal)
+{
+    Info(card).Normal = normal;
+}
+
+void TDeck::ResetPile(const std::array<int, kCardCount> *positions)
+{
+    for (int card = 0; card < kCardCount; ++card) {
+        TCardsState &state = m_cards[card];
+        state.Place = InPile;
+        state.Position = positions ? (*positions)[card] : card;
+        state.SetAsideOrder = -1;
+    }
+    m_pileCount = kCardCount;
+    m_setAsideCount = 0;
+}
+
+// ---- The pile ---------------------------------------------------------------------------
+
+TArraySort TDeck::SortedPile() const
+{
+    // The positions of the pile cards are 0..PileCount-1 once each, so each pair has its slot.
+    TArraySort pairs(m_pileCount);
+    for (int card = 0; card < kCardCount; ++card) {
+        const TCardsState &state = m_cards[card];
+        if (state.Place == InPile)
+            pairs[state.Position] = TSortPair{card, state.Position};
+    }
+    return pairs;
+}
+
+bool TDeck::ApplyOrder(const TArraySort &pairs)
+{
+    if (static_cast<int>(pairs.size()) < m_pileCount)
+        return false;
+    TCardSet cardSeen;
+    std::vector<bool> positionSeen(m_pileCount, false);
+    for (int i = 0; i < m_pileCount; ++i) {
+        const TSortPair &pair = pairs[i];
+        if (!IsCardNumber(pair.Card) || m_cards[pair.Card].Place != InPile ||
+            cardSeen.test(pair.Card))
+            return false;
+        if (pair.Position < 0 || pair.Position >= m_pileCount || positionSeen[pair.Position])
+            return false;
+        cardSeen.set(pair.Card);
+        positionSeen[pair.Position] = true;
+    }
+    for (int i = 0; i < m_pileCount; ++i)
+        m_cards[pairs[i].Card].Position = pairs[i].Position;
+    return true;
+}
+
+bool TDeck::CutPile(int index)
+{
+    const int n = m_pileCount;
+    if (index < -1 || index > n - 1)
+        return false;
+    if (index == -1)
+        return true;
+    const TArraySort L = SortedPile();
+    TArraySort N(n);
+    for (int i = 0; i < n; ++i)
+        N[i].Position = L[i].Position;
+    // The top index + 1 cards become the bottom cards in their order.
+    for (int j = 0; j <= index; ++j)
+        N[n - 1 - j].Card = L[index - j].Card;
+    for (int k = 0; k <= n - index - 2; ++k)
+        N[k].Card = L[index + 1 + k].Card;
+    return ApplyOrder(N);
+}
+
+bool TDeck::ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor)
+{
+    const int n = m_pileCount;
+    if (index < -1 || index > n - 1)
+        return false;
+    const TArraySort L = SortedPile();
+
+    for (int j = 0; j < n; ++j)
+        moves[0][j] = j <= index ? 1 : 0;
+
+    // The pattern of packets: index + 1 flags for the top packet, mixed by exchanges.
+    std::vector<bool> pattern(n);
+    for (int j = 0; j < n; ++j)
+        pattern[j] = j <= index;
+    vtx::Reseed();
+    const std::int64_t exchanges = static_cast<std::int64_t>(index) * swapFactor;
+    if (exchanges >= 0 && n > 0) {
+        for (std::int64_t i = 0; i <= exchanges; ++i) {
+            const int x = vtx::Random(n);
+            const int y = vtx::Random(n);
+            const bool flag = pattern[x];
+            pattern[x] = pattern[y];
+            pattern[y] = flag;
+        }
+    }
+
+    TArraySort N(n);
+    int a = 0;
+    int b = index + 1;
+    for (int j = 0; j < n; ++j) {
+        N[j] = TSortPair{pattern[j] ? L[a++].Card : L[b++].Card, j};
+        moves[1][j] = pattern[j] ? 1 : 0;
+    }
+
+    if (apply) {
+        ApplyOrder(N);
+        vtx::Reseed();
+        // Each pile card turns over with probability 2/77.
+        for (int j = 0; j < n; ++j)
+            if (vtx::Random(77) > 74) {
+                bool &normal = m_cards[N[j].Card].Info.Normal;
+                normal = !normal;
+            }
+    }
+    return true;
+}
+
+void TDeck::CloseGap(int old)
+{
+    for (TCardsState &state : m_cards)
+        if (state.Place == InPile && state.Position > old)
+            --state.Position;
+}
+
+bool TDeck::TakeToTable(int card)
+{
+    if (!IsCardNumber(card) || m_cards[card].Place != InPile)
+        return false;
+    TCardsState &state = m_cards[card];
+    --m_pileCount;
+    state.Place = OnTable;
+    const int old = state.Position;
+    state.Position = -1;
+    CloseGap(old);
+    return true;
+}
+
+bool TDeck::SetAsideCard(int card)
+{
+    if (!IsCardNumber(card) || m_cards[card].Place != InPile)
+        return false;
+    TCardsState &state = m_cards[card];
+    --m_pileCount;
+    ++m_setAsideCount;
+    state.Place = SetAside;
+    state.SetAsideOrder = m_setAsideCount;
+    const int old = state.Position;
+    state.Position = -1;
+    CloseGap(old);
+    return true;
+}
+
+bool TDeck::ReturnCard(int card)
+{
+    if (!IsCardNumber(card) || m_cards[card].Place == InPile)
+        return false;
+    TCardsState &state = m_cards[card];
+    if (state.Place == SetAside) {
+        // Cards set aside after this one move down, so the orders stay 1..SetAsideCount.
+        for (TCardsState &other : m_cards)
+            if (other.Place == SetAside && other.SetAsideOrder > state.SetAsideOrder)
+                --other.SetAsideOrder;
+        --m_setAsideCount;
+    }
+    state.Place = InPile;
+    state.Position = m_pileCount;
+    state.SetAsideOrder = -1;
+    ++m_pileCount;
+    // The card entered at the bottom; cutting above it brings it to the top.
+    CutPile(m_pileCount - 2);
+    return true;
+}
+
+void TDeck::ReturnAllSetAside()
+{
+    for (int order = m_setAsideCount; order >= 1; --order)
+        for (int card = 0; card < kCardCount; ++card)
+            if (m_cards[card].Place == SetAside && m_cards[card].SetAsideOrder == order) {
+                ReturnCard(card);
+                break;
+            }
+}
+
+void TDeck::KeepOnly(const TCardSet &set)
+{
+    ReturnAllSetAside();
+    // From the bottom up, so the kept cards keep their relative order.
+    for (int p = kCardCount - 1; p >= 0; --p) {
+        bool setAside = true;
+        while (setAside) {
+            setAside = false;
+            for (int card = 0; card < kCardCount; ++card)
+                if (!set.test(card) && m_cards[card].Place == InPile &&
+                    m_cards[card].Position == p) {
+                    SetAsideCard(card);
+                    setAside = true;
+                }
+        }
+    }
+}
+
+// ---- Deck state file --------------------------------------------------------------------
+
+QString TDeck::StateFileNameFor(const QString &path)
+{
+    QString name = path;
+    name.replace(QLatin1String(".vxk"), QLatin1String(".dat"), Qt::CaseInsensitive);
+    return name;
+}
+
+void TDeck::SetDeckFileName(const QString &path)
+{
+    m_deckFileName = StateFileNameFor(path);
+}
+
+bool TDeck::SaveState()
+{
+    // "default.dll" and any other name without an existing folder: nothing to write to.
+    const qsizetype cut = m_deckFileName.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return false;
+    const QString folder = cut == 0 ? QStringLiteral("/") : m_deckFileName.left(cut);
+    if (!QFileInfo(folder).isDir())
+        return false;
+
+    ReturnAllSetAside();
+    // A card on the table: the previous file stays as it is.
+    if (m_pileCount != kCardCount)
+        return false;
+
+    QByteArray data;
+    data.reserve(1400);
+    data += kStateFileTag;
+    data += "\r\n";
+    for (const TCardsState &state : m_cards) {
+        data += QByteArray::number(state.Position);
+        data += "\r\n";
+        data += state.Info.Normal ? "TRUE\r\n" : "FALSE\r\n";
+    }
+    QString error;
+    if (!vtx::WriteFileAtomic(m_deckFileName, data, &error))
+        throw vtx::VtxError(
+            QStringLiteral("Не удалось записать файл \"%1\": %2").arg(m_deckFileName, error));
+    return true;
+}
+
+namespace {
+
+// Parses a state file; false when it is missing or damaged.
+bool ParseStateFile(const QByteArray &data, std::array<int, kCardCount> &positions,
+                    std::array<bool, kCardCount> &normal)
+{
+    QList<QByteArray> lines = data.split('\n');
+    for (QByteArray &line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    if (lines.size() < 1 + 2 * kCardCount || lines[0] != kStateFileTag)
+        return false;
+    TCardSet positionSeen;
+    for (int card = 0; card < kCardCount; ++card) {
+        bool ok = false;
+        const int position = lines[1 + 2 * card].trimmed().toInt(&ok, 10);
+        if (!ok || position < 0 || position >= kCardCount || positionSeen.test(position))
+            return false;
+        positionSeen.set(position);
+        positions[card] = position;
+        // Only "TRUE" is upright.
+        normal[card] = lines[2 + 2 * card] == "TRUE";
+    }
+    return true;
+}
+
+} // namespace
+
+void TDeck::LoadState()
+{
+    std::array<int, kCardCount> positions{};
+    std::array<bool, kCardCount> normal{};
+    bool valid = false;
+    QFile file(m_deckFileName);
+    // A name without a folder ("default.dll") names no deck.
+    if (m_deckFileName.contains(QLatin1Char('/')) && file.open(QIODevice::ReadOnly))
+        valid = ParseStateFile(file.read(kStateFileReadLimit), positions, normal);
+    if (valid) {
+        ResetPile(&positions);
+        for (int card = 0; card < kCardCount; ++card)
+            m_cards[card].Info.Normal = normal[card];
+    } else {
+        ResetPile(nullptr);
+        for (TCardsState &state : m_cards)
+            state.Info.Normal = true;
+    }
+    m_isNewDeck = !valid;
+}

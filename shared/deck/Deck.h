@@ -1,0 +1,337 @@
+#pragma once
+// The open deck: card identity, the 78 card records with their pictures and texts, the
+// pile with its operations and the deck state file.
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// ---- Card identity ----------------------------------------------------------------------
+
+// 0..21 the major arcana; then wands, cups, swords, coins, each Ace..Ten, Page, Knight,
+// Queen, King.
+inline constexpr int kCardCount = 78;
+inline constexpr int kMajorCount = 22;
+inline constexpr int kRanksPerSuit = 14;
+
+inline constexpr bool IsCardNumber(int card)
+{
+    return card >= 0 && card < kCardCount;
+}
+inline constexpr bool IsMajorCard(int card)
+{
+    return card >= 0 && card < kMajorCount;
+}
+inline constexpr bool IsMinorCard(int card)
+{
+    return card >= kMajorCount && card < kCardCount;
+}
+// Suit 0 wands, 1 cups, 2 swords, 3 coins; -1 for a major or invalid card.
+inline constexpr int CardSuit(int card)
+{
+    return IsMinorCard(card) ? (card - kMajorCount) / kRanksPerSuit : -1;
+}
+// Rank 0 Ace, 1..9 Two..Ten, 10 Page, 11 Knight, 12 Queen, 13 King; -1 for a major card.
+inline constexpr int CardRank(int card)
+{
+    return IsMinorCard(card) ? (card - kMajorCount) % kRanksPerSuit : -1;
+}
+inline constexpr int MinorCardNumber(int suit, int rank)
+{
+    return kMajorCount + kRanksPerSuit * suit + rank;
+}
+
+// Generic texts and stored readings number 8 = Strength, 11 = Justice; a deck without
+// StrengthIsEight has them the other way round. Exchanges 8 and 11 for such a deck; the
+// same call converts in both directions.
+inline constexpr int ExchangeStrengthJustice(int card, bool strengthIsEight)
+{
+    if (strengthIsEight)
+        return card;
+    return card == 8 ? 11 : card == 11 ? 8 : card;
+}
+
+// "Туз" ... "Король" for rank 0..13; empty outside.
+QString RankWord(int rank);
+// Genitive suit word, "Жезлов" ... "Денариев", for suit 0..3; empty outside.
+QString SuitWord(int suit);
+// Default title: "0 (XXII) Шут" ... "XXI Мир", "Король Жезлов"; empty for an invalid number.
+QString CardTitle(int card, bool strengthIsEight);
+
+inline const char *const kExtraArcanaTitle = "Дополнительный 79 аркан";
+inline const char *const kBlankCardTitle = "Бланка";
+
+// A set of card numbers.
+using TCardSet = std::bitset<kCardCount>;
+
+enum class TDeckSubset {
+    Major,
+    Minor,
+    Wands,
+    Wands1to10,
+    Cups,
+    Cups1to10,
+    Swords,
+    Swords1to10,
+    Coins,
+    Coins1to10,
+    Court,
+    MinorNotCourt,
+};
+TCardSet SubsetCards(TDeckSubset subset);
+
+// ---- Records ----------------------------------------------------------------------------
+
+// Everything the deck gives about one card. Copies share the pictures (QImage is
+// implicitly shared); the spare fields are for the holders' own composed texts.
+struct TCardDescription
+{
+    QImage Picture;
+    QImage Back;
+    QString Name;
+    QString Description;
+    QString TextNormal;
+    QString TextTurned;
+    bool Normal = true;
+    QString Spare1;
+    QString Sense;
+    QString Addition;
+    QString Spare2;
+    QString Spare3;
+    QString Spare4;
+    QString Spare5;
+    QString Spare6;
+};
+
+enum TCardPlace : std::uint8_t { InPile = 0, OnTable = 1, SetAside = 2 };
+
+// One card record of the deck.
+struct TCardsState
+{
+    TCardPlace Place = InPile;
+    std::int32_t Position = -1; // 0 = top of the pile; -1 when not in the pile
+    std::int32_t SetAsideOrder = -1;
+    TCardDescription Info;
+};
+
+using TCards = std::array<TCardsState, kCardCount>;
+
+enum TDeckType : std::uint8_t { dtFull = 0, dtMinor = 1, dtMajor = 2 };
+
+enum TRaskladState : std::uint8_t {
+    rsVibor = 0,
+    rsSdvig = 1,
+    rsTasovat = 2,
+    rsMoved = 3,
+    rsNone = 4,
+    rsFree = 5,
+    rsDop = 6,
+    rsDopVibor = 7,
+};
+
+// One (card number, pile position) pair.
+struct TSortPair
+{
+    std::int32_t Card = 0;
+    std::int32_t Position = 0;
+};
+using TArraySort = std::vector<TSortPair>;
+
+// Row 0, entry j: the card at position j before the shuffle belongs to the top packet.
+// Row 1, entry j: the card now at position j came from the top packet.
+using TMoveMap = std::array<std::array<std::uint8_t, kCardCount>, 2>;
+
+class TDeck;
+using TBeginLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
+using TLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
+using TEndLoadCardEvent = std::function<void(TDeck &sender, bool newDeck, TDeckType deckType)>;
+
+// ---- The deck ---------------------------------------------------------------------------
+
+class TDeck
+{
+public:
+    // All 78 cards in the pile in number order, upright; no texts or pictures yet.
+    TDeck();
+    // Returns the set-aside cards, then saves the state (errors are reported, not thrown).
+    ~TDeck();
+    TDeck(const TDeck &) = delete;
+    TDeck &operator=(const TDeck &) = delete;
+
+    // -- Card records --
+    const TCards &Cards() const { return m_cards; }
+    // The record of a card; throws "Index Out Of Bounds" for a number outside 0..77.
+    const TCardsState &Card(int card) const;
+    // The pictures and texts of a card, for the loaders (they hold no pile state).
+    TCardDescription &Info(int card);
+    int CardCount() const { return kCardCount; }
+    int PileCount() const { return m_pileCount; }
+    int SetAsideCount() const { return m_setAsideCount; }
+
+    TCardDescription GetCardDescription(int card) const;
+    // The card at a pile position; 0 when no card is there.
+    int CardAt(int position) const;
+    // "major", "wands", "cups", "swords", "coins": the group's pile cards, one per line as
+    // number, three blanks, name.
+    QString ListCards(const QString &group) const;
+    void SetNormal(int card, bool normal);
+
+    // -- The pile --
+    TArraySort SortedPile() const;
+    // Gives the first PileCount pairs their positions; refuses (false, nothing changed)
+    // pairs that are not the pile cards with the positions 0..PileCount-1 once each.
+    bool ApplyOrder(const TArraySort &pairs);
+    // The cards at positions 0..index go under the rest; -1 changes nothing. False for an
+    // index outside -1..PileCount-1.
+    bool CutPile(int index);
+    // Riffle shuffle split after position index; fills the move map; with apply set it
+    // reorders the pile and turns cards over. False for an index outside -1..PileCount-1.
+    bool ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor);
+    // False, nothing changed, when the card is not in the pile.
+    bool TakeToTable(int card);
+    bool SetAsideCard(int card);
+    // A card on the table or set aside goes on top of the pile; false when it is not.
+    bool ReturnCard(int card);
+    void ReturnAllSetAside();
+    void KeepOnly(const TCardSet &set);
+    void KeepSubset(TDeckSubset subset) { KeepOnly(SubsetCards(subset)); }
+    void KeepMajor() { KeepSubset(TDeckSubset::Major); }
+    void KeepMinor() { KeepSubset(TDeckSubset::Minor); }
+    void KeepWands() { KeepSubset(TDeckSubset::Wands); }
+    void KeepWands1to10() { KeepSubset(TDeckSubset::Wands1to10); }
+    void KeepCups() { KeepSubset(TDeckSubset::Cups); }
+    void KeepCups1to10() { KeepSubset(TDeckSubset::Cups1to10); }
+    void KeepSwords() { KeepSubset(TDeckSubset::Swords); }
+    void KeepSwords1to10() { KeepSubset(TDeckSubset::Swords1to10); }
+    void KeepCoins() { KeepSubset(TDeckSubset::Coins); }
+    void KeepCoins1to10() { KeepSubset(TDeckSubset::Coins1to10); }
+    void KeepCourt() { KeepSubset(TDeckSubset::Court); }
+    void KeepMinorNotCourt() { KeepSubset(TDeckSubset::MinorNotCourt); }
+
+    // -- Deck state file --
+    // "default.dll" until a deck is opened, then the deck's state file.
+    QString DeckFileName() const { return m_deckFileName; }
+    // Stores path with every ".vxk" replaced by ".dat", so the state never lands on a deck
+    // file.
+    void SetDeckFileName(const QString &path);
+    static QString StateFileNameFor(const QString &path);
+    // True when the file was written. Nothing is written while the name has no existing
+    // folder or a card lies on the table; a failed write throws VtxError.
+    bool SaveState();
+    // Reads the order and the lie of the cards and puts all 78 cards into the pile. A
+    // missing or damaged file gives number order, all upright, and IsNewDeck.
+    void LoadState();
+    bool IsNewDeck() const { return m_isNewDeck; }
+
+    // -- Reading state --
+    TRaskladState RaskladState() const { return m_raskladState; }
+    void SetRaskladState(TRaskladState state) { m_raskladState = state; }
+    bool UseReversed() const { return m_useReversed; }
+    void SetUseReversed(bool use) { m_useReversed = use; }
+    bool NormalOnly() const { return m_normalOnly; }
+    void SetNormalOnly(bool normalOnly) { m_normalOnly = normalOnly; }
+
+    // -- Deck description, set when a deck is opened --
+    TDeckType DeckType() const { return m_deckType; }
+    void SetDeckType(TDeckType type) { m_deckType = type; }
+    bool IsDeckFile() const { return m_isDeckFile; }
+    void SetIsDeckFile(bool value) { m_isDeckFile = value; }
+    bool StrengthIsEight() const { return m_strengthIsEight; }
+    void SetStrengthIsEight(bool value) { m_strengthIsEight = value; }
+    bool PossibleTurned() const { return m_possibleTurned; }
+    void SetPossibleTurned(bool value) { m_possibleTurned = value; }
+    bool HasOwnTexts() const { return m_hasOwnTexts; }
+    void SetHasOwnTexts(bool value) { m_hasOwnTexts = value; }
+    bool HasDescription() const { return m_hasDescription; }
+    void SetHasDescription(bool value) { m_hasDescription = value; }
+    bool HasTextNormal() const { return m_hasTextNormal; }
+    void SetHasTextNormal(bool value) { m_hasTextNormal = value; }
+    bool HasTextTurned() const { return m_hasTextTurned; }
+    void SetHasTextTurned(bool value) { m_hasTextTurned = value; }
+    bool HasSense() const { return m_hasSense; }
+    void SetHasSense(bool value) { m_hasSense = value; }
+    bool HasAddition() const { return m_hasAddition; }
+    void SetHasAddition(bool value) { m_hasAddition = value; }
+
+    QString DeckName() const { return m_deckName; }
+    void SetDeckName(const QString &name) { m_deckName = name; }
+    QString RightsNotice() const { return m_rightsNotice; }
+    void SetRightsNotice(const QString &notice) { m_rightsNotice = notice; }
+    // Wands, cups, swords, coins as this deck names them.
+    const std::array<QString, 4> &SuitNames() const { return m_suitNames; }
+    void SetSuitNames(const std::array<QString, 4> &names) { m_suitNames = names; }
+
+    // -- Pictures, owned by the deck --
+    const QImage &FullBack() const { return m_fullBack; }
+    void SetFullBack(const QImage &picture) { m_fullBack = picture; }
+    const QImage &PileBack() const { return m_pileBack; }
+    void SetPileBack(const QImage &picture) { m_pileBack = picture; }
+    const QImage &ScaledBack() const { return m_scaledBack; }
+    void SetScaledBack(const QImage &picture) { m_scaledBack = picture; }
+    const QImage &TableBack() const { return m_tableBack; }
+    void SetTableBack(const QImage &picture) { m_tableBack = picture; }
+    const TCardDescription &BlankCard() const { return m_blankCard; }
+    void SetBlankCard(const TCardDescription &blank) { m_blankCard = blank; }
+
+    int PileBackWidth() const { return m_pileBack.width(); }
+    int PileBackHeight() const { return m_pileBack.height(); }
+    // Size of a full-size card.
+    int CardWidth() const { return m_cardWidth; }
+    int CardHeight() const { return m_cardHeight; }
+    void SetCardSize(int width, int height)
+    {
+        m_cardWidth = width;
+        m_cardHeight = height;
+    }
+
+    // -- Events --
+    TBeginLoadCardEvent OnBeginLoadCard;
+    TLoadCardEvent OnLoadCard;
+    TEndLoadCardEvent OnEndLoadCard;
+
+private:
+    // Closes the gap a card leaves at position old.
+    void CloseGap(int old);
+    // Every card into the pile at the given positions; identity order when positions is
+    // null.
+    void ResetPile(const std::array<int, kCardCount> *positions);
+
+    TCards m_cards;
+    int m_pileCount = kCardCount;
+    int m_setAsideCount = 0;
+
+    QString m_deckFileName;
+    bool m_isNewDeck = false;
+
+    TRaskladState m_raskladState = rsVibor;
+    bool m_useReversed = false;
+    bool m_normalOnly = false;
+
+    TDeckType m_deckType = dtFull;
+    bool m_isDeckFile = false;
+    bool m_strengthIsEight = true;
+    bool m_possibleTurned = false;
+    bool m_hasOwnTexts = false;
+    bool m_hasDescription = false;
+    bool m_hasTextNormal = false;
+    bool m_hasTextTurned = false;
+    bool m_hasSense = false;
+    bool m_hasAddition = false;
+
+    QString m_deckName;
+    QString m_rightsNotice;
+    std::array<QString, 4> m_suitNames;
+
+    QImage m_fullBack;
+    QImage m_pileBack;
+    QImage m_scaledBack;
+    QImage m_tableBack;
+    TCardDescription m_blankCard;
+    int m_cardWidth = 0;
+    int m_cardHeight = 0;
+};
