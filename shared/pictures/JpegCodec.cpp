@@ -1,0 +1,121 @@
+#include "JpegCodec.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace vtx {
+namespace {
+
+// A fresh TurboJPEG handle per call: after an error (damaged data) the library can leave a
+// handle unusable, and a handle costs little next to a decode.
+class TjHandle
+{
+public:
+    explicit TjHandle(bool compress)
+        : m_handle(compress ? tjInitCompress() : tjInitDecompress())
+    {
+    }
+    ~TjHandle()
+    {
+        if (m_handle)
+            tjDestroy(m_handle);
+    }
+    TjHandle(const TjHandle &) = delete;
+    TjHandle &operator=(const TjHandle &) = delete;
+    tjhandle get() const { return m_handle; }
+
+private:
+    tjhandle m_handle;
+};
+
+// Pictures larger than this in either direction are refused: a damaged header must not
+// make us allocate gigabytes.
+constexpr int kMaxSide = 32767;
+
+bool ReadHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
+{
+    if (!h || jpeg.isEmpty() || jpeg.size() > INT_MAX)
+        return false;
+    int subsamp = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(h, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                            static_cast<unsigned long>(jpeg.size()), width, height, &subsamp,
+                            &colorspace) != 0)
+        return false;
+    return *width > 0 && *height > 0 && *width <= kMaxSide && *height <= kMaxSide;
+}
+
+} // namespace
+
+bool JpegSize(const QByteArray &jpeg, QSize *size)
+{
+    int w = 0;
+    int h = 0;
+    TjHandle handle(false);
+    if (!ReadHeader(handle.get(), jpeg, &w, &h))
+        return false;
+    if (size)
+        *size = QSize(w, h);
+    return true;
+}
+
+QImage DecodeJpeg(const QByteArray &jpeg, QSize minSize)
+{
+    int fullW = 0;
+    int fullH = 0;
+    TjHandle handle(false);
+    if (!ReadHeader(handle.get(), jpeg, &fullW, &fullH))
+        return QImage();
+    int w = fullW;
+    int h = fullH;
+    if (minSize.isValid() && !minSize.isEmpty()) {
+        // Denominators 2, 4, 8: the reductions that cost least to decode.
+        for (int denom : {8, 4, 2}) {
+            tjscalingfactor f{1, denom};
+            const int sw = TJSCALED(fullW, f);
+            const int sh = TJSCALED(fullH, f);
+            if (sw >= minSize.width() && sh >= minSize.height()) {
+                w = sw;
+                h = sh;
+                break;
+            }
+        }
+    }
+    QImage out(w, h, QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    // Format_RGB32 is 0xffRRGGBB in native order: B, G, R, X bytes on little-endian.
+    const int rc =
+        tjDecompress2(handle.get(), reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                      static_cast<unsigned long>(jpeg.size()), out.bits(), w,
+                      static_cast<int>(out.bytesPerLine()), h, TJPF_BGRA, 0);
+    if (rc != 0 && tjGetErrorCode(handle.get()) == TJERR_FATAL)
+        return QImage();
+    // TJPF_BGRA leaves the fourth byte as 0xff, which Format_RGB32 needs.
+    return out;
+}
+
+QByteArray EncodeJpeg(const QImage &picture, int quality)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        return QByteArray();
+    const QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    TjHandle handle(true);
+    tjhandle h = handle.get();
+    if (!h)
+        return QByteArray();
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    const int rc = tjCompress2(h, src.constBits(), src.width(),
+                               static_cast<int>(src.bytesPerLine()), src.height(), TJPF_BGRX,
+                               &buffer, &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+    QByteArray result;
+    if (rc == 0 && buffer)
+        result = QByteArray(reinterpret_cast<const char *>(buffer), static_cast<qsizetype>(size));
+    tjFree(buffer);
+    return result;
+}
+
+} // namespace vtx
