@@ -456,6 +456,9 @@ bool ParseStateFile(const QByteArray &data, std::array<int, kCardCount> &positio
                     std::array<bool, kCardCount> &normal)
 {
     QList<QByteArray> lines = data.split('\n');
+    // The line end of the last line opens no further line.
+    if (data.endsWith('\n'))
+        lines.removeLast();
     for (QByteArray &line : lines)
         if (line.endsWith('\r'))
             line.chop(1);
