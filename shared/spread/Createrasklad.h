@@ -1,0 +1,166 @@
+#pragma once
+// One spread in memory: the half-card grid of cells, the spread's texts and flags, an
+// embedded picture and the optional exchange block of a finished reading; its two file
+// formats, the editor grid, the layout on the reading table and the sketch picture.
+
+#include "CardRasklad.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vtx {
+
+// One card of a finished reading in an exchange block (24 bytes in files).
+struct TExportRecord
+{
+    std::int32_t Position = 0; // 0-based, in the reading table's order
+    std::int32_t Card = 0;     // stored card numbering
+    std::int32_t Reversed = 0; // 1 when the card lies reversed
+    std::int32_t Extra = -1;   // -1 the position's own card, 0..2 its extra cards
+    std::int32_t Reserved1 = 0;
+    std::int32_t Reserved2 = 0;
+
+    bool operator==(const TExportRecord &) const = default;
+};
+using TExportArray = std::vector<TExportRecord>;
+using TExportTextArray = QStringList;
+
+// One laid-out position handed to the reading table.
+struct TPosDescAll
+{
+    TPos78Desc Descs;
+    int CardWidth = 0;
+    int CardHeight = 0;
+    int Left = 0;
+    int Top = 0;
+    int OrderIndex = 0;
+    QString PosText;
+    int PrintGroup = 0;
+    QString Label;
+    int Angle = 0;
+};
+
+// Cells[col][row].
+using TCardsRasklad = std::vector<std::vector<std::unique_ptr<TCardRasklad>>>;
+
+// File formats reported by DetectFormat.
+enum SpreadFormat : int { kNotASpread = 0, kTextSpread = 1, kChunkSpread = 2 };
+
+// Grids larger than this in either direction are refused as damaged.
+inline constexpr int kMaxGridSide = 200;
+// Layout never shrinks cards below this size.
+inline constexpr int kMinLayoutCardWidth = 8;
+inline constexpr int kMinLayoutCardHeight = 12;
+
+inline const char *const kChunkMagic = "\r\nVaticinatorixArranging2!\r\n";
+inline const char *const kChunkMagicWord = "VaticinatorixArranging2!";
+inline const char *const kTextMagic = "RuriZarurarar!";
+inline const int kHeaderSize = 324;
+
+class TCreaterasklad
+{
+public:
+    TCreaterasklad();
+    ~TCreaterasklad();
+    TCreaterasklad(const TCreaterasklad &) = delete;
+    TCreaterasklad &operator=(const TCreaterasklad &) = delete;
+
+    // Properties.
+    int ClearColor = 16777215;
+    int ColorBg = 8421504;
+    int ColorFg = 0;
+    int CountX = 0;
+    int CountY = 0;
+    int Height = 30;
+    int Width = 20;
+    QImage *ImMain = nullptr; // the editor grid picture (not owned)
+    std::function<void()> OnChenge;
+    // Screen work area SetupGrid fits the grid into; empty = the primary screen's.
+    QSize WorkArea;
+
+    TCardsRasklad Cells;
+    QString RaskladName;
+    QString RaskladDescription;
+    QString Autor;
+    QString FileNameBgImage;
+    QString ToSiteName;
+    bool Turned = false;
+    bool Major = true;
+    bool Minor = true;
+    bool Sign = false;
+    bool ArrangingCardsOnly = false;
+    int PGCount = 1;
+    int DeckKind = 0;
+    int DescCount = kDescCount;
+    bool Visual = false;
+    QByteArray BgImage; // JPEG data, kept unchanged
+    int NumberedCount = 0;
+    int SignCount = 0;
+    int PositionCount = 0;
+
+    // Exchange block.
+    QString ExportDeckDir;
+    QString ExportRaskladFile;
+    int ExportCount = 0;
+    TExportArray ExportCards;
+    TExportTextArray ExportTexts;
+
+    // Editor state.
+    int ToolMode = 0;
+    QPoint HoverCell{-1, -1};
+    QPoint HitCell{-1, -1};
+    QPoint PickedCell{-1, -1};
+    int PickedKind = 0;
+
+    // Results of ComputeLayout.
+    int LaidSignCount = 0;
+    int LaidCardWidth = 0;
+    int LaidCardHeight = 0;
+
+    // 0 no file or not a spread, 1 text format, 2 chunk format.
+    static int DetectFormat(const QString &fileName);
+    // Loads either format. Damaged files throw VtxError ("Index Out Of Bounds" or a
+    // conversion error) and leave the spread cleared; files that are not spreads are
+    // reported through the message sink and leave the spread unchanged.
+    void LoadFromFile(const QString &fileName);
+    void LoadChunkedData(const QByteArray &data);
+    void LoadTextData(const QByteArray &data);
+    // Writes the chunk format atomically; throws VtxError when the file cannot be written.
+    void SaveToFile(const QString &fileName);
+    QByteArray SaveToBytes();
+
+    void Clear();
+    void SetupGrid(int countX, int countY);
+    void SetupGrid(int countX, int countY, QSize workArea);
+    void RepaintCells();
+    QString GetDescriptionRtf() const;
+    // Takes over both arrays (they are emptied).
+    void SetExportData(TExportArray &cards, TExportTextArray &texts, const QString &deckDir,
+                       const QString &raskladFile);
+    void ClearExportData();
+
+    // Layout on the reading table and the sketch.
+    void ComputeLayout(int cardWidth, int cardHeight, int areaWidth, int areaHeight);
+    void GetPosition(int n, TPosDescAll &position) const;
+    void RenderSketch(QImage &target, QSize cardSize, QSize areaSize,
+                      const QImage *background = nullptr);
+
+    // The cell at a grid point, nullptr outside the grid.
+    TCardRasklad *Cell(int col, int row) const;
+
+private:
+    std::unique_ptr<TCardRasklad> NewCell(int col, int row) const;
+    void PlaceCell(TCardRasklad &cell, int col, int row) const;
+    void CountPositions();
+};
+
+} // namespace vtx
