@@ -2,7 +2,10 @@
 // The open deck: card identity, the 78 card records with their pictures and texts, the
 // pile with its operations and the deck state file.
 
+#include "CardPicture.h"
+
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -88,10 +91,12 @@ TCardSet SubsetCards(TDeckSubset subset);
 // ---- Records ----------------------------------------------------------------------------
 
 // Everything the deck gives about one card. Copies share the pictures (QImage is
-// implicitly shared); the spare fields are for the holders' own composed texts.
+// implicitly shared; the card picture keeps its JPEG bytes and decodes on demand); the
+// spare fields are for the holders' own composed texts.
 struct TCardDescription
 {
-    QImage Picture;
+    vtx::CardPicture Picture; // the full-size picture; its size is the JPEG's
+
     QImage Back;
     QString Name;
     QString Description;
@@ -289,6 +294,35 @@ public:
         m_cardHeight = height;
     }
 
+    // -- Opening a deck (DeckOpen.cpp) --
+    // path: the deck file, or the state file inside a deck folder. False when nothing was
+    // opened (the previous deck's data stay); the reason has been shown.
+    bool OpenDeck(const QString &path, bool isDeckFile);
+    bool LoadDeckFolder(const QString &path);
+    bool LoadDeckFile(const QString &path);
+    // TableBack := FullBack resampled to width × height, then embossed.
+    void ResizeTableBack(int width, int height);
+    // The flat sunken edge round the whole bitmap.
+    static void DrawCardEdge(QImage &bitmap);
+    // The small framed back of the pile, its height chosen by the screen height.
+    static QImage MakePileBack(const QImage &picture, int screenHeight);
+    QImage MakePileBack(const QImage &picture) const
+    {
+        return MakePileBack(picture, ScreenHeight());
+    }
+    static int PileBackHeightFor(int screenHeight);
+    // A pale, nearly grey copy: lightness + 70, saturation 1 in the 0..240 HLS model.
+    static QImage Lighten(const QImage &picture);
+    // 200 × 400 with "Карта не найдена" and the caption: stands in for a missing picture.
+    static QImage PlaceholderPicture(const QString &caption);
+
+    // The screen the deck is shown on: its height and work area. Unset (0 or empty), they
+    // are taken from the primary screen, or 1024 high when there is none.
+    int ScreenHeight() const;
+    void SetScreenHeight(int height) { m_screenHeight = height; }
+    QRect WorkArea() const;
+    void SetWorkArea(const QRect &area) { m_workArea = area; }
+
     // -- Events --
     TBeginLoadCardEvent OnBeginLoadCard;
     TLoadCardEvent OnLoadCard;
@@ -334,4 +368,6 @@ private:
     TCardDescription m_blankCard;
     int m_cardWidth = 0;
     int m_cardHeight = 0;
+    int m_screenHeight = 0;
+    QRect m_workArea;
 };

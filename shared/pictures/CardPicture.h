@@ -15,6 +15,12 @@ class CardPicture
 {
 public:
     CardPicture() = default;
+    // Same as FromImage, so that a decoded picture can be assigned where a card picture
+    // is expected.
+    CardPicture(const QImage &image)
+        : CardPicture(FromImage(image))
+    {
+    }
 
     // A picture from JPEG bytes; null when the header cannot be read or the size is zero.
     static CardPicture FromJpeg(const QByteArray &jpeg);
@@ -33,6 +39,9 @@ public:
     // ShrinkPicture of the full picture into target size (readings variant). A target of
     // at most half the full size decodes at a reduced size first.
     QImage Shrunk(QSize target) const;
+    // Lets code that draws a card picture take it as a QImage (a decode when not cached).
+    operator QImage() const { return Image(); }
+
     // The stored JPEG bytes; empty for a picture made from an image.
     QByteArray Jpeg() const;
 
