@@ -57,9 +57,9 @@ enum SpreadFormat : int { kNotASpread = 0, kTextSpread = 1, kChunkSpread = 2 };
 
 // Grids larger than this in either direction are refused as damaged.
 inline constexpr int kMaxGridSide = 200;
-// Layout never shrinks cards below this size.
-inline constexpr int kMinLayoutCardWidth = 8;
-inline constexpr int kMinLayoutCardHeight = 12;
+// Layout stops shrinking at these half sizes (grid steps with spacing): a card of 9 x 13.
+inline constexpr int kMinLayoutHalfWidth = 5;
+inline constexpr int kMinLayoutHalfHeight = 7;
 
 inline const char *const kChunkMagic = "\r\nVaticinatorixArranging2!\r\n";
 inline const char *const kChunkMagicWord = "VaticinatorixArranging2!";
