@@ -1,5 +1,6 @@
 #include "Createrasklad.h"
 
+#include "RtfText.h"
 #include "SpreadChunks.h"
 #include "SpreadText.h"
 #include "vtxUtils.h"
@@ -472,6 +473,20 @@ void TCreaterasklad::RepaintCells()
         for (const auto &cell : column)
             if (cell->Kind != TCardRasklad::kEmpty)
                 cell->Draw();
+}
+
+// ---- Description ---------------------------------------------------------------------------
+
+QString TCreaterasklad::GetDescriptionRtf() const
+{
+    const QString body =
+        QStringLiteral("\\pard\\qc\\i\\b\\fs24 Расклад:\\b0\\i0\\par\\pard\\qc\\ul\\b\\fs28 ") +
+        TrimBoth(RaskladName) + QStringLiteral("\\b0\\ulnone\\par") +
+        QStringLiteral("\\pard\\par") + QStringLiteral("\\pard\\fi540\\fs24 ") +
+        MarkHeadings(TrimBoth(RaskladDescription)) + QStringLiteral("\\par") +
+        QStringLiteral("\\pard\\par\\pard\\par") + QStringLiteral("\\pard\\fi540\\ © ") +
+        TrimBoth(Autor) + QStringLiteral("\\par");
+    return TextToRtf(body);
 }
 
 // ---- Exchange block -----------------------------------------------------------------------

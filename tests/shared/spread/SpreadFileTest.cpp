@@ -554,3 +554,20 @@ TEST(SpreadGrid, EditorGridShowsLinesEveryHalfCardAndDrawsCellsByKind)
     other.Cells[2][2]->Draw();
     EXPECT_EQ(otherGrid, empty);
 }
+
+TEST(SpreadDescription, RtfWithNameMarkedDescriptionAndAuthor)
+{
+    TCreaterasklad spread;
+    spread.RaskladName = QStringLiteral("  Крест \r\n");
+    spread.RaskladDescription = QStringLiteral("\r\nТЕКСТ. Смысл\r\nвторая  ");
+    spread.Autor = QStringLiteral(" Автор ");
+    const QString expected = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\froman\\fprq2"
+        "\\fcharset204{\\*\\fname Times New Roman;}Times New Roman CYR;}{\\f1\\fnil MS Sans "
+        "Serif;}}\\viewkind4\\uc1\\f0\\fs24\\pard\\fi540\\fs24\\qj "
+        "\\pard\\qc\\i\\b\\fs24 Расклад:\\b0\\i0\\par\\pard\\qc\\ul\\b\\fs28 Крест"
+        "\\b0\\ulnone\\par\\pard\\par\\pard\\fi540\\fs24 \\b Текст\\b0 . Смысл"
+        "\\par\\pard\\fi540\\fs24\\qj вторая\\par\\pard\\par\\pard\\par\\pard\\fi540\\ "
+        "\\fs18 © Автор\\par \\par}");
+    EXPECT_EQ(spread.GetDescriptionRtf(), expected);
+}
