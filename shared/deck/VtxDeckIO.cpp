@@ -1,5 +1,6 @@
 #include "VtxDeckIO.h"
 
+#include "Deck.h"
 #include "DescriptionFile.h"
 #include "vtxUtils.h"
 
@@ -155,32 +156,6 @@ QImage DecodeJpeg(const QByteArray &bytes)
     return QImage::fromData(bytes);
 }
 
-const char *const kMajorTitles[22] = {"0 (XXII) Шут",
-                                      "I Маг",
-                                      "II Верховная жрица",
-                                      "III Императрица",
-                                      "IV Император",
-                                      "V Верховный жрец",
-                                      "VI Влюбленные",
-                                      "VII Колесница",
-                                      "VIII Сила",
-                                      "IX Отшельник",
-                                      "X Колесо Фортуны",
-                                      "XI Справедливость",
-                                      "XII Повешенный",
-                                      "XIII Смерть",
-                                      "XIV Умеренность",
-                                      "XV Дьявол",
-                                      "XVI Башня",
-                                      "XVII Звезда",
-                                      "XVIII Луна",
-                                      "XIX Солнце",
-                                      "XX Суд",
-                                      "XXI Мир"};
-const char *const kRankWords[14] = {"Туз",      "Двойка",  "Тройка",    "Четверка", "Пятерка",
-                                    "Шестерка", "Семерка", "Восьмерка", "Девятка",  "Десятка",
-                                    "Паж",      "Рыцарь",  "Королева",  "Король"};
-const char *const kSuitWords[4] = {"Жезлов", "Кубков", "Мечей", "Денариев"};
 const char *const kSuitFiles[4] = {"Wands", "Cups", "Swords", "Coins"};
 
 } // namespace
@@ -556,26 +531,17 @@ QString TVtxDeckIO::CardTitle(int id, bool strengthIsEight)
     case 10:
         return QStringLiteral("Рубашка карты");
     case 98:
-        return QStringLiteral("Дополнительный 79 аркан");
+        return QString::fromUtf8(kExtraArcanaTitle);
     case 99:
     case 100:
     case 101:
-        return QStringLiteral("Бланка");
+        return QString::fromUtf8(kBlankCardTitle);
     default:
         break;
     }
-    if (id < 20 || id > 97)
+    if (id < kBlockFirstCard || id >= kBlockFirstCard + kCardCount)
         return {};
-    const int card = id - 20;
-    if (card < 22) {
-        if (!strengthIsEight && card == 8)
-            return QStringLiteral("VIII Справедливость");
-        if (!strengthIsEight && card == 11)
-            return QStringLiteral("XI Сила");
-        return QString::fromUtf8(kMajorTitles[card]);
-    }
-    const int suit = (card - 22) / 14, rank = (card - 22) % 14;
-    return QString::fromUtf8(kRankWords[rank]) + u' ' + QString::fromUtf8(kSuitWords[suit]);
+    return ::CardTitle(id - kBlockFirstCard, strengthIsEight);
 }
 
 QString TVtxDeckIO::PictureFileName(int id)
