@@ -58,6 +58,16 @@ QString KindText(int kind)
     }
 }
 
+// Cells start with the same empty meanings; a grid of thousands of cells shares one list
+// until a cell gets texts of its own.
+TPos78Desc EmptyDescs(int count)
+{
+    static const TPos78Desc standard(kDescCount);
+    if (count == kDescCount)
+        return standard;
+    return TPos78Desc(qMax(count, 0));
+}
+
 } // namespace
 
 QColor ColorFromValue(int value)
@@ -77,7 +87,7 @@ QString PositionLabel(int index)
 TCardRasklad::TCardRasklad(bool visual, int col, int row, int deckKind, int descCount)
     : Col(col)
     , Row(row)
-    , Descs(descCount > 0 ? descCount : 0)
+    , Descs(EmptyDescs(descCount))
     , DeckKind(deckKind)
     , m_visual(visual)
     , m_descCount(descCount > 0 ? descCount : 0)

@@ -571,3 +571,16 @@ TEST(SpreadDescription, RtfWithNameMarkedDescriptionAndAuthor)
         "\\fs18 © Автор\\par \\par}");
     EXPECT_EQ(spread.GetDescriptionRtf(), expected);
 }
+
+TEST_F(SpreadFile, LargestGridLoads)
+{
+    spread.SetupGrid(kMaxGridSide, kMaxGridSide, kWorkArea);
+    MakePosition(spread, 199, 199, TCardRasklad::kDescribed, 1);
+    FillTexts(*spread.Cells[199][199], QStringLiteral("last"));
+    spread.SaveToFile(Path("big.vxa"));
+    loaded.LoadFromFile(Path("big.vxa"));
+    ASSERT_EQ(loaded.CountX, kMaxGridSide);
+    EXPECT_EQ(loaded.Cells[199][199]->Descs, spread.Cells[199][199]->Descs);
+    EXPECT_EQ(loaded.Cells[0][0]->Descs.size(), kDescCount);
+    EXPECT_EQ(loaded.PositionCount, 1);
+}
