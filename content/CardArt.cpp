@@ -667,6 +667,78 @@ QImage DrawCardFace(int card, const DeckStyle &style)
     return image;
 }
 
+QString DescribeCardFace(int card, const DeckStyle &style)
+{
+    static const char *const motifs[22] = {
+        "пустой круг — ноль всех начал — и маленькое солнце над линией горизонта",
+        "знак бесконечности над поднятым жезлом",
+        "две колонны, черная и белая, и серп луны между ними",
+        "знак Венеры",
+        "держава с крестом",
+        "тройной крест",
+        "два сердца рядом",
+        "колесница под звездным балдахином",
+        "знак бесконечности над львиной гривой",
+        "фонарь со звездой и посох",
+        "колесо с восемью спицами",
+        "весы под поднятым мечом",
+        "перевернутый треугольник, подвешенный к перекладине",
+        "заходящий черный диск и белая роза над ним",
+        "вода, льющаяся из кубка в кубок",
+        "перевернутая пентаграмма в круге",
+        "башня, в которую бьет молния",
+        "большая восьмиконечная звезда среди семи малых",
+        "серп луны",
+        "сияющее солнце",
+        "труба со знаменем, на котором алый крест",
+        "лавровый венок, перевязанный алыми лентами",
+    };
+    static const char *const suitsGenitive[4] = {"жезлов", "кубков", "мечей", "денариев"};
+    static const char *const suitSingular[4] = {"жезл", "кубок", "меч", "денарий"};
+    static const char *const colours[4] = {"огненно-рыжим", "синим", "сиреневым", "золотым"};
+    static const char *const courtEmblems[4] = {"флажок на древке", "рыцарский шлем с плюмажем",
+                                                "корона с тремя зубцами", "корона с пятью зубцами"};
+    if (card < 0 || card >= kCardCount)
+        return {};
+    QString title = CardTitle(card, style.strengthIsEight);
+    if (card < 22) {
+        int arcanum = card;
+        if (!style.strengthIsEight && (card == 8 || card == 11))
+            arcanum = card == 8 ? 11 : 8;
+        const QString name = title.mid(title.lastIndexOf(' ') + 1);
+        return QStringLiteral("Вверху карты стоит римская цифра %1. На цветном поле над холмами "
+                              "изображен символ аркана: %2.\r\nВнизу, на светлой табличке, "
+                              "написано название: «%3».")
+            .arg(QString::fromLatin1(kRoman[card]), QString::fromUtf8(motifs[arcanum]), name);
+    }
+    const int suit = (card - 22) / 14;
+    const int rank = (card - 22) % 14;
+    const QString colour = QString::fromUtf8(colours[suit]);
+    if (rank == 0)
+        return QStringLiteral("В центре карты, в тонком кольце, крупно нарисован один %1, "
+                              "выделенный %2 цветом.\r\nВнизу табличка с названием: «%3».")
+            .arg(QString::fromUtf8(suitSingular[suit]), colour, title);
+    if (rank < 10) {
+        static const char *const numbers[11] = {
+            "", "", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять", "десять"};
+        static const char *const fewGenitive[4] = {"жезла", "кубка", "меча", "денария"};
+        const int count = rank + 1;
+        const QString things =
+            QString::fromUtf8(count <= 4 ? fewGenitive[suit] : suitsGenitive[suit]);
+        return QStringLiteral("На светлом поле ровными рядами, как на игральной карте, "
+                              "расположены %1 %2; нижние знаки перевернуты.\r\nВ верхних "
+                              "углах стоит цифра %3, внизу табличка с названием: «%4».")
+            .arg(QString::fromUtf8(numbers[count]), things)
+            .arg(count)
+            .arg(title);
+    }
+    return QStringLiteral("Вверху крупными буквами написан титул карты. На щите, окрашенном %1 "
+                          "цветом, изображены %2 и под ним большой %3.\r\nВнизу табличка с "
+                          "названием: «%4».")
+        .arg(colour, QString::fromUtf8(courtEmblems[rank - 10]),
+             QString::fromUtf8(suitSingular[suit]), title);
+}
+
 QImage DrawCardBack(const DeckStyle &style)
 {
     QImage image = NewPicture(W, H, style.paper);

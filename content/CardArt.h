@@ -26,6 +26,9 @@ QColor SuitColor(int suit);
 // Face of card 0..77 in the deck's numbering: for a deck without strengthIsEight card 8
 // shows Justice and card 11 Strength, each with its own numeral.
 QImage DrawCardFace(int card, const DeckStyle &style);
+// What DrawCardFace draws, in a few Russian sentences (the own picture descriptions of a
+// demo deck file).
+QString DescribeCardFace(int card, const DeckStyle &style);
 QImage DrawCardBack(const DeckStyle &style);
 QImage DrawBoxFront(const DeckStyle &style);
 QImage DrawBoxBack(const DeckStyle &style);

@@ -9,34 +9,6 @@
 namespace vtxcontent {
 namespace {
 
-const char *const kMajorNames[22] = {"0 (XXII) Шут",
-                                     "I Маг",
-                                     "II Верховная жрица",
-                                     "III Императрица",
-                                     "IV Император",
-                                     "V Верховный жрец",
-                                     "VI Влюбленные",
-                                     "VII Колесница",
-                                     "VIII Сила",
-                                     "IX Отшельник",
-                                     "X Колесо Фортуны",
-                                     "XI Справедливость",
-                                     "XII Повешенный",
-                                     "XIII Смерть",
-                                     "XIV Умеренность",
-                                     "XV Дьявол",
-                                     "XVI Башня",
-                                     "XVII Звезда",
-                                     "XVIII Луна",
-                                     "XIX Солнце",
-                                     "XX Суд",
-                                     "XXI Мир"};
-
-const char *const kRankWords[14] = {"Туз",      "Двойка",  "Тройка",    "Четверка", "Пятерка",
-                                    "Шестерка", "Семерка", "Восьмерка", "Девятка",  "Десятка",
-                                    "Паж",      "Рыцарь",  "Королева",  "Король"};
-
-const char *const kSuitWords[4] = {"Жезлов", "Кубков", "Мечей", "Денариев"};
 const char *const kSuitFilePrefix[4] = {"Wands", "Cups", "Swords", "Coins"};
 
 QString *Field(CardText &text, const QString &key)
@@ -121,22 +93,6 @@ bool LoadCardTexts(const QString &folder, CardTexts &texts, QString *error)
                 return Fail(error, QStringLiteral("card %1 lacks a text").arg(n));
     }
     return true;
-}
-
-QString CardTitle(int card, bool strengthIsEight)
-{
-    if (card < 0 || card >= kCardCount)
-        return {};
-    if (card < 22) {
-        if (!strengthIsEight && card == 8)
-            return QStringLiteral("VIII Справедливость");
-        if (!strengthIsEight && card == 11)
-            return QStringLiteral("XI Сила");
-        return QString::fromUtf8(kMajorNames[card]);
-    }
-    const int suit = (card - 22) / 14;
-    const int rank = (card - 22) % 14;
-    return QString::fromUtf8(kRankWords[rank]) + ' ' + QString::fromUtf8(kSuitWords[suit]);
 }
 
 QString CardPictureFileName(int card)

@@ -2,14 +2,14 @@
 // The generic card texts of the demo content: their UTF-8 source files and the generic
 // description file "Cards\Info.dat" made from them.
 
+#include "Deck.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <array>
 
 namespace vtxcontent {
-
-inline constexpr int kCardCount = 78;
 
 // The five texts of one card besides its name.
 struct CardText
@@ -37,9 +37,6 @@ bool ParseCardTexts(const QString &source, CardTexts &texts, QString *error = nu
 // Reads all files of kTextFiles from folder; false (with the reason) when one is missing or
 // malformed, or when a card is left without one of its five texts.
 bool LoadCardTexts(const QString &folder, CardTexts &texts, QString *error = nullptr);
-
-// The default title of a card: the numeral and name of a major arcanum or "rank suit".
-QString CardTitle(int card, bool strengthIsEight);
 
 // Picture file name of a card in a deck folder: Major00.jpg .. Major21.jpg, Wands01.jpg ..
 // Coins14.jpg.
