@@ -131,10 +131,15 @@ void DrawSword(QPainter &p, double h, const QColor &c)
     p.setPen(QPen(c.darker(170), std::max(1.5, h / 60)));
     p.setBrush(c.lighter(170));
     p.drawPath(blade);
+    // guard, grip and pommel as one outline
+    QPainterPath hilt;
+    hilt.addRoundedRect(QRectF(-h * 0.2, h * 0.2, h * 0.4, h * 0.06), h * 0.02, h * 0.02);
+    QPainterPath grip;
+    grip.addRect(QRectF(-bw * 0.4, h * 0.25, bw * 0.8, h * 0.19));
+    QPainterPath pommel;
+    pommel.addEllipse(QPointF(0, h * 0.46), h * 0.05, h * 0.05);
     p.setBrush(c);
-    p.drawRoundedRect(QRectF(-h * 0.2, h * 0.2, h * 0.4, h * 0.06), h * 0.02, h * 0.02);
-    p.drawRect(QRectF(-bw * 0.4, h * 0.26, bw * 0.8, h * 0.18));
-    p.drawEllipse(QPointF(0, h * 0.46), h * 0.05, h * 0.05);
+    p.drawPath(hilt.united(grip).united(pommel));
 }
 
 QPolygonF StarPolygon(int points, double outer, double inner, double rotation = -kPi / 2)
@@ -751,10 +756,13 @@ QImage DrawCardBack(const DeckStyle &style)
     // a lattice of diamonds, symmetric so that a reversed card cannot be told by its back
     p.setClipRect(field.adjusted(16, 16, -16, -16));
     p.setPen(QPen(style.accent.lighter(150), 3));
+    // every line passes the centre at a whole number of steps, so the turned back matches
     const double step = 60;
-    for (double d = -H; d < W + H; d += step) {
-        p.drawLine(QPointF(d, 0), QPointF(d + H, H));
-        p.drawLine(QPointF(d, H), QPointF(d + H, 0));
+    for (int k = -30; k <= 30; ++k) {
+        const double d = (W - H) / 2.0 + k * step; // x - y = d
+        const double e = (W + H) / 2.0 + k * step; // x + y = e
+        p.drawLine(QPointF(d - H, -H), QPointF(d + 2 * H, 2 * H));
+        p.drawLine(QPointF(e + H, -H), QPointF(e - 2 * H, 2 * H));
     }
     p.setClipping(false);
     p.setPen(QPen(style.paper, 6));

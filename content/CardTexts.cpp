@@ -1,5 +1,6 @@
 #include "CardTexts.h"
 
+#include "DescriptionFile.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -106,33 +107,21 @@ QString CardPictureFileName(int card)
     return QStringLiteral("%1%2.jpg").arg(kSuitFilePrefix[suit]).arg(rank + 1, 2, 10, QChar('0'));
 }
 
-void AppendSection(QString &file, const QString &tag, const QString &content)
-{
-    file += tag + "\r\n";
-    if (!content.isEmpty()) {
-        QString body = content;
-        body.replace("\r\n", "\n");
-        body.replace('\n', "\r\n");
-        file += body + "\r\n";
-    }
-    file += tag + "\r\n";
-}
-
 QByteArray GenericInfoDat(const CardTexts &texts)
 {
-    QString file;
+    vtx::TDescriptionWriter file;
     for (int n = 0; n < kCardCount; ++n) {
         const CardText &t = texts[n];
         const QString num = QString::number(n);
-        AppendSection(file, "[CardName" + num + "]", CardTitle(n, true));
-        AppendSection(file, "[CardDescription" + num + "]", t.description);
-        AppendSection(file, "[CardTextNormal" + num + "]", t.normal);
-        AppendSection(file, "[CardTextTurned" + num + "]", t.turned);
-        AppendSection(file, "[CardSense" + num + "]", t.sense);
-        AppendSection(file, "[CardAddition" + num + "]", t.addition);
-        AppendSection(file, "[CardFileName" + num + "]", CardPictureFileName(n));
+        file.AddSection("[CardName" + num + "]", CardTitle(n, true));
+        file.AddSection("[CardDescription" + num + "]", t.description);
+        file.AddSection("[CardTextNormal" + num + "]", t.normal);
+        file.AddSection("[CardTextTurned" + num + "]", t.turned);
+        file.AddSection("[CardSense" + num + "]", t.sense);
+        file.AddSection("[CardAddition" + num + "]", t.addition);
+        file.AddSection("[CardFileName" + num + "]", CardPictureFileName(n));
     }
-    return vtx::ToCp1251(file);
+    return file.Bytes();
 }
 
 } // namespace vtxcontent

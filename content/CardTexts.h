@@ -46,7 +46,4 @@ QString CardPictureFileName(int card);
 // in Windows-1251 with CR LF line ends.
 QByteArray GenericInfoDat(const CardTexts &texts);
 
-// Appends a section (tag line, content lines, tag line) to a description file being built.
-void AppendSection(QString &file, const QString &tag, const QString &content);
-
 } // namespace vtxcontent

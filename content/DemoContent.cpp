@@ -1,5 +1,6 @@
 #include "DemoContent.h"
 
+#include "DescriptionFile.h"
 #include "JpegCodec.h"
 #include "vtxUtils.h"
 
@@ -46,28 +47,28 @@ QByteArray EncodePicture(const QImage &picture)
 
 QByteArray FolderDeckInfoDat(const DeckStyle &style)
 {
-    QString file;
-    AppendSection(file, "[DeckName]", style.deckName);
-    AppendSection(file, "[POSSIBLE_TURNED]", "TRUE");
-    AppendSection(file, "[COPYRIGHT]", "Vaticinatorix, демонстрационная колода");
+    vtx::TDescriptionWriter file;
+    file.AddSection("[DeckName]", style.deckName);
+    file.AddSection("[POSSIBLE_TURNED]", "TRUE");
+    file.AddSection("[COPYRIGHT]", "Vaticinatorix, демонстрационная колода");
     // The deck brings no card texts of its own: all of them come from the generic file.
     for (const char *tag : {"[DeckDescription]", "[DeckTextNormal]", "[DeckTextTurned]",
                             "[DeckSense]", "[DeckAddition]"})
-        AppendSection(file, tag, "FALSE");
-    AppendSection(file, "[WANDS]", "Жезлы");
-    AppendSection(file, "[CUPS]", "Кубки");
-    AppendSection(file, "[SWORDS]", "Мечи");
-    AppendSection(file, "[COINS]", "Денарии");
-    AppendSection(file, "[Dop0]",
-                  "<center><b>" + style.deckName +
-                      "</b></center>\r\n"
-                      "Полная колода из 78 карт, нарисованная для первого знакомства с "
-                      "программой: 22 старших аркана с римскими цифрами и символами и 56 "
-                      "младших арканов четырех мастей.\r\n"
-                      "<b>Масти.</b> Жезлы — огненно-рыжие, кубки — синие, мечи — "
-                      "сиреневые, денарии — золотые.\r\n"
-                      "Описания карт и их значения берутся из общих текстов программы.");
-    return vtx::ToCp1251(file);
+        file.AddSection(tag, "FALSE");
+    file.AddSection("[WANDS]", "Жезлы");
+    file.AddSection("[CUPS]", "Кубки");
+    file.AddSection("[SWORDS]", "Мечи");
+    file.AddSection("[COINS]", "Денарии");
+    file.AddSection("[Dop0]",
+                    "<center><b>" + style.deckName +
+                        "</b></center>\r\n"
+                        "Полная колода из 78 карт, нарисованная для первого знакомства с "
+                        "программой: 22 старших аркана с римскими цифрами и символами и 56 "
+                        "младших арканов четырех мастей.\r\n"
+                        "<b>Масти.</b> Жезлы — огненно-рыжие, кубки — синие, мечи — "
+                        "сиреневые, денарии — золотые.\r\n"
+                        "Описания карт и их значения берутся из общих текстов программы.");
+    return file.Bytes();
 }
 
 bool WriteGenericFiles(const CardTexts &texts, const QString &target, QString *error)

@@ -150,8 +150,8 @@ TEST(CardTexts, GenericFileHoldsAllSectionsInOrder)
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     const auto sections = Sections(vtx::FromCp1251(bytes));
     ASSERT_EQ(sections.size(), size_t(78 * 7));
-    const char *const kinds[7] = {"CardName",  "CardDescription", "CardTextNormal",
-                                  "CardTextTurned", "CardSense", "CardAddition",
+    const char *const kinds[7] = {"CardName",       "CardDescription", "CardTextNormal",
+                                  "CardTextTurned", "CardSense",       "CardAddition",
                                   "CardFileName"};
     for (int n = 0; n < kCardCount; ++n) {
         for (int k = 0; k < 7; ++k) {
@@ -167,12 +167,4 @@ TEST(CardTexts, GenericFileHoldsAllSectionsInOrder)
     EXPECT_EQ(sections[11 * 7].second, "XI Справедливость");
     EXPECT_EQ(sections[0].second, "0 (XXII) Шут");
     EXPECT_EQ(sections[64 * 7].second, "Туз Денариев");
-}
-
-TEST(CardTexts, SectionContentKeepsItsLinesWithCrLf)
-{
-    QString file;
-    AppendSection(file, "[A]", "one\ntwo\r\nthree");
-    AppendSection(file, "[B]", "");
-    EXPECT_EQ(file, "[A]\r\none\r\ntwo\r\nthree\r\n[A]\r\n[B]\r\n[B]\r\n");
 }

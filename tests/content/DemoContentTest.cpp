@@ -1,0 +1,177 @@
+// The content the build generated: files, deck folder, deck file and spreads as the
+// programs' own readers see them.
+#include "DemoContent.h"
+#include "CardTexts.h"
+#include "Createrasklad.h"
+#include "DemoSpreads.h"
+#include "DescriptionFile.h"
+#include "JpegCodec.h"
+#include "VtxDeckIO.h"
+#include "vtxUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRect>
+
+using namespace vtxcontent;
+
+namespace {
+
+QString ContentPath(const QString &relative)
+{
+    return QDir(VX_CONTENT_DIR).filePath(relative);
+}
+
+QSize PictureSize(const QString &path)
+{
+    QByteArray jpeg;
+    QSize size;
+    if (!vtx::ReadWholeFile(path, jpeg) || !vtx::JpegSize(jpeg, &size))
+        return {};
+    return size;
+}
+
+const QSize kCardSize(kCardPictureWidth, kCardPictureHeight);
+
+} // namespace
+
+TEST(DemoContent, GenericFilesAndFolderDeckPictures)
+{
+    EXPECT_EQ(PictureSize(ContentPath("Cards/BG1.jpg")), QSize(1280, 960));
+    vtx::TDescriptionFile generic;
+    ASSERT_TRUE(generic.Open(ContentPath("Cards/Info.dat")));
+    for (int n = 0; n < kCardCount; ++n) {
+        const QString name = generic.ReadSection(QStringLiteral("[CardFileName%1]").arg(n));
+        EXPECT_EQ(PictureSize(ContentPath("Cards/Demo/" + name)), kCardSize) << n;
+    }
+    for (const char *name : {"BackL.jpg", "ETC1.jpg", "ETC2.jpg", "Blank2.jpg", "Blank3.jpg"})
+        EXPECT_EQ(PictureSize(ContentPath(QStringLiteral("Cards/Demo/") + name)), kCardSize)
+            << name;
+}
+
+TEST(DemoContent, FolderDeckDescriptionFile)
+{
+    vtx::TDescriptionFile info;
+    ASSERT_TRUE(info.Open(ContentPath("Cards/Demo/Info.dat")));
+    // The sections are read forwards, in this order.
+    EXPECT_EQ(info.ReadSection("[DeckName]"), "Демонстрационная колода");
+    EXPECT_TRUE(vtx::IsTrue(info.ReadSection("[POSSIBLE_TURNED]")));
+    EXPECT_FALSE(info.ReadSection("[COPYRIGHT]").isEmpty());
+    for (const char *flag : {"[DeckDescription]", "[DeckTextNormal]", "[DeckTextTurned]",
+                             "[DeckSense]", "[DeckAddition]"})
+        EXPECT_EQ(info.ReadSection(flag), "FALSE") << flag;
+    EXPECT_EQ(info.ReadSection("[WANDS]"), "Жезлы");
+    EXPECT_EQ(info.ReadSection("[CUPS]"), "Кубки");
+    EXPECT_EQ(info.ReadSection("[SWORDS]"), "Мечи");
+    EXPECT_EQ(info.ReadSection("[COINS]"), "Денарии");
+    const QString dop =
+        vtx::TDescriptionFile::ReadSectionOfFile(ContentPath("Cards/Demo/Info.dat"), "[Dop0]");
+    EXPECT_TRUE(dop.startsWith("<center><b>Демонстрационная колода</b></center>\r\n"));
+}
+
+TEST(DemoContent, DeckFileHasJusticeEightAndItsOwnTexts)
+{
+    const QString path = ContentPath("Cards/DemoFile/DemoFile.vxk");
+    vtx::RecordingSink sink;
+    vtx::TVtxDeckIO io;
+    ASSERT_TRUE(io.ReadDeckFile(path));
+    EXPECT_TRUE(sink.entries.empty());
+    const vtx::TDeckFileHeader &header = io.FileHeader();
+    EXPECT_EQ(header.Kind(), 0);
+    EXPECT_FALSE(header.IsPackage());
+    EXPECT_FALSE(header.StrengthIsEight());
+    EXPECT_EQ(header.ArcanaCount(), 78);
+    EXPECT_EQ(header.BlankCount(), 2);
+    EXPECT_TRUE(header.HasBackground());
+    EXPECT_TRUE(header.HasBoxBack());
+    const vtx::TDeckTextHeader &text = io.TextHeader();
+    EXPECT_TRUE(text.PossibleTurned());
+    EXPECT_TRUE(text.HasDescription());
+    EXPECT_FALSE(text.HasTextNormal());
+    EXPECT_FALSE(text.RightsNotice().isEmpty());
+
+    EXPECT_EQ(io.ReadText(vtx::kBlockDeckName), "Колода в одном файле");
+    const QStringList names =
+        vtx::TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
+    EXPECT_EQ(names[20 + 8], "VIII Справедливость");
+    EXPECT_EQ(names[20 + 11], "XI Сила");
+    EXPECT_EQ(names[20 + 77], "Король Денариев");
+    EXPECT_EQ(names[99], "Бланка");
+    const auto texts = io.ReadCardTexts();
+    for (int card = 0; card < kCardCount; ++card) {
+        EXPECT_FALSE(texts[vtx::kTextDescription][20 + card].isEmpty()) << card;
+        EXPECT_TRUE(texts[vtx::kTextNormal][20 + card].isEmpty()) << card;
+    }
+    EXPECT_TRUE(texts[vtx::kTextDescription][20 + 8].contains("весы"));
+    EXPECT_EQ(io.ReadRawList(vtx::kBlockGroupNames).mid(1, 4),
+              QStringList({"Посохи", "Чаши", "Мечи", "Монеты"}));
+    EXPECT_TRUE(io.ReadRawList(vtx::kBlockSources).value(vtx::kTextDescription).contains("©"));
+
+    for (int id :
+         {int(vtx::kBlockCover), int(vtx::kBlockBoxBack), int(vtx::kBlockBack), 20, 97, 99, 100}) {
+        QImage picture;
+        ASSERT_TRUE(io.ReadPicture(picture, id)) << id;
+        EXPECT_EQ(picture.size(), kCardSize) << id;
+    }
+    EXPECT_TRUE(io.BlockStream(vtx::kBlockExtraArcana).isEmpty());
+    EXPECT_TRUE(io.BlockStream(101).isEmpty());
+    EXPECT_TRUE(vtx::TVtxDeckIO::ReadDescription(path).contains("Справедливость"));
+}
+
+TEST(DemoContent, EverySpreadLoadsWithItsTexts)
+{
+    const std::vector<SpreadDefinition> definitions = DemoSpreads();
+    ASSERT_GE(definitions.size(), 9u);
+    EXPECT_EQ(definitions.front().file, "way.vxa");
+    for (const SpreadDefinition &def : definitions) {
+        SCOPED_TRACE(def.file.toStdString());
+        const QString path = ContentPath("Arranging/" + def.file);
+        EXPECT_EQ(vtx::TCreaterasklad::DetectFormat(path), def.textFormat ? 1 : 2);
+        vtx::RecordingSink sink;
+        vtx::TCreaterasklad spread;
+        ASSERT_NO_THROW(spread.LoadFromFile(path));
+        EXPECT_TRUE(sink.entries.empty());
+        EXPECT_EQ(spread.RaskladName, def.name);
+        EXPECT_EQ(spread.Autor, def.author);
+        EXPECT_EQ(spread.RaskladDescription, def.description);
+        EXPECT_EQ(spread.Minor, def.minor);
+        EXPECT_EQ(spread.PGCount, def.groupCount);
+        EXPECT_EQ(spread.PositionCount, int(def.positions.size()));
+        for (const SpreadPosition &p : def.positions) {
+            const vtx::TCardRasklad *cell = spread.Cell(p.col, p.row);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->PIndex, p.index);
+            EXPECT_EQ(cell->Angle, p.angle);
+            EXPECT_EQ(cell->Kind, vtx::TCardRasklad::kDescribed);
+            // The older format gives position texts a leading tab.
+            EXPECT_EQ(cell->PosText, (def.textFormat ? "\t" : "") + p.text);
+            for (const PositionMeaning &m : p.meanings) {
+                EXPECT_EQ(cell->Descs[m.card].Normal, m.normal);
+                EXPECT_EQ(cell->Descs[m.card].Turned, m.turned);
+            }
+        }
+    }
+}
+
+TEST(DemoContent, SpreadsCoverWhatTheReadingsNeed)
+{
+    bool perCard = false, turned45 = false, crossing = false, subfolder = false, older = false,
+         majorOnly = false, twoSignificators = false;
+    for (const SpreadDefinition &def : DemoSpreads()) {
+        int significators = 0;
+        for (const SpreadPosition &p : def.positions) {
+            perCard = perCard || !p.meanings.empty();
+            turned45 = turned45 || p.angle % 90 != 0;
+            crossing = crossing || p.angle == 90;
+            significators += p.index > 100;
+        }
+        twoSignificators = twoSignificators || significators == 2;
+        subfolder = subfolder || def.file.contains('/');
+        older = older || def.textFormat;
+        majorOnly = majorOnly || (def.major && !def.minor);
+    }
+    EXPECT_TRUE(perCard && turned45 && crossing && subfolder && older && majorOnly &&
+                twoSignificators);
+}
