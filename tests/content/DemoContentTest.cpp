@@ -3,9 +3,12 @@
 #include "DemoContent.h"
 #include "CardTexts.h"
 #include "Createrasklad.h"
+#include "Deck.h"
+#include "DeckTexts.h"
 #include "DemoSpreads.h"
 #include "DescriptionFile.h"
 #include "JpegCodec.h"
+#include "PictureHelpers.h"
 #include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
@@ -174,4 +177,73 @@ TEST(DemoContent, SpreadsCoverWhatTheReadingsNeed)
     }
     EXPECT_TRUE(perCard && turned45 && crossing && subfolder && older && majorOnly &&
                 twoSignificators);
+}
+TEST(DemoContent, CelticCrossOverlapsOnlyAtTheCrossingCard)
+{
+    vtx::TCreaterasklad spread;
+    spread.LoadFromFile(ContentPath("Arranging/celtic.vxa"));
+    spread.ComputeLayout(100, 160, 1200, 800);
+    ASSERT_EQ(spread.PositionCount, 10);
+    std::vector<QRect> boxes;
+    for (int n = 0; n < spread.PositionCount; ++n) {
+        vtx::TPosDescAll position;
+        spread.GetPosition(n, position);
+        const QSize turned =
+            vtx::RotatedSize(position.CardWidth, position.CardHeight, position.Angle);
+        boxes.emplace_back(QPoint(position.Left, position.Top), turned);
+        EXPECT_EQ(position.Label, QString::number(n + 1));
+    }
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b) {
+            const bool crossingPair = a == 0 && b == 1;
+            EXPECT_EQ(boxes[a].intersects(boxes[b]), crossingPair) << a + 1 << " and " << b + 1;
+        }
+    // The crossing card lies across the middle of the first one.
+    EXPECT_TRUE(boxes[1].contains(boxes[0].center().x(), boxes[0].center().y()));
+    EXPECT_GT(boxes[1].width(), boxes[1].height());
+}
+
+TEST(DemoContent, BothDecksGetFullTextsWithJusticeAndStrengthInPlace)
+{
+    CardTexts generic;
+    ASSERT_TRUE(LoadCardTexts(VX_CONTENT_TEXTS, generic));
+    const QString genericPath = ContentPath("Cards/Info.dat");
+
+    TDeck folder;
+    QStringList pictures;
+    ASSERT_TRUE(vtx::LoadFolderDeckTexts(folder, ContentPath("Cards/Demo/Info.dat"), genericPath,
+                                         &pictures));
+    EXPECT_EQ(folder.DeckName(), "Демонстрационная колода");
+    EXPECT_TRUE(folder.PossibleTurned());
+    EXPECT_TRUE(folder.HasOwnTexts());
+
+    vtx::TVtxDeckIO io;
+    ASSERT_TRUE(io.ReadDeckFile(ContentPath("Cards/DemoFile/DemoFile.vxk")));
+    TDeck file;
+    ASSERT_TRUE(vtx::LoadDeckFileTexts(file, io, genericPath));
+    EXPECT_FALSE(file.StrengthIsEight());
+    EXPECT_EQ(file.DeckName(), "Колода в одном файле");
+
+    for (int card = 0; card < kCardCount; ++card) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(pictures.value(card), CardPictureFileName(card));
+        for (const TDeck *deck : {&folder, &file}) {
+            const TCardDescription &info = deck->Card(card).Info;
+            EXPECT_EQ(info.Name, CardTitle(card, deck->StrengthIsEight()));
+            for (const QString *text : {&info.Description, &info.TextNormal, &info.TextTurned,
+                                        &info.Sense, &info.Addition})
+                EXPECT_FALSE(text->trimmed().isEmpty());
+        }
+        // The folder deck shows the generic texts as they stand.
+        EXPECT_EQ(folder.Card(card).Info.TextNormal, generic[card].normal);
+        // The deck file describes its own pictures, with its source line under them.
+        const QString description = file.Card(card).Info.Description;
+        EXPECT_TRUE(description.startsWith(DescribeCardFace(card, FileDeckStyle())));
+        EXPECT_TRUE(description.endsWith("© Описание рисунков: Vaticinatorix"));
+    }
+    // In the deck file 8 is Justice and 11 Strength, in names and generic texts alike.
+    EXPECT_EQ(file.Card(8).Info.TextNormal, generic[11].normal);
+    EXPECT_EQ(file.Card(11).Info.TextNormal, generic[8].normal);
+    EXPECT_EQ(file.Card(8).Info.Addition, generic[11].addition);
+    EXPECT_EQ(folder.Card(8).Info.Sense, generic[8].sense);
 }
