@@ -1,0 +1,66 @@
+#include "TQueryUp.h"
+
+#include "StorageDb.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+void TQueryModel::SetStatement(const QSqlDatabase &db, const QString &sql,
+                               const QVariantMap &params)
+{
+    m_connection = db.connectionName();
+    m_sql = sql;
+    m_params = params;
+}
+
+void TQueryModel::Reopen()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    if (!query.prepare(m_sql))
+        vxdb::ThrowDbError(db, m_sql, query.lastError());
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!query.exec())
+        vxdb::ThrowDbError(db, m_sql, query.lastError());
+    setQuery(std::move(query));
+    if (lastError().isValid())
+        vxdb::ThrowDbError(db, m_sql, lastError());
+    // The whole list, as the grid would after going to the last row and back.
+    while (canFetchMore())
+        fetchMore();
+}
+
+QString TQueryModel::FieldText(int row, const QString &field) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const QSqlRecord rec = record(row);
+    const int column = rec.indexOf(field);
+    return column < 0 ? QString() : rec.value(column).toString();
+}
+
+TLocated ReopenAndLocate(TQueryModel &model, const QString &field, const QString &value)
+{
+    model.Reopen();
+    const int count = model.rowCount();
+    if (count == 0)
+        return {};
+    for (int row = 0; row < count; ++row) {
+        if (model.FieldText(row, field) == value) {
+            // Up to 8 rows of context below the found one.
+            const int after = std::min(8, count - 1 - row);
+            return {row, row + after};
+        }
+    }
+    return {0, 0};
+}
+
+TLocated ReopenKeepingRow(TQueryModel &model, int currentRow, const QString &field)
+{
+    const QString value = model.FieldText(currentRow, field);
+    return ReopenAndLocate(model, field, value);
+}

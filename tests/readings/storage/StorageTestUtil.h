@@ -1,0 +1,33 @@
+#pragma once
+// A temporary program folder and small file helpers for the storage tests.
+
+#include "vtxUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace storagetest {
+
+inline void WriteFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(data);
+}
+
+class ProgramFolder : public ::testing::Test
+{
+protected:
+    QString Folder() const { return m_dir.path(); }
+    QString PathOf(const QString &relative) const { return m_dir.path() + '/' + relative; }
+
+    QTemporaryDir m_dir;
+    vtx::RecordingSink m_sink;
+};
+
+} // namespace storagetest
