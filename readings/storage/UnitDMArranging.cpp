@@ -1,11 +1,14 @@
 #include "UnitDMArranging.h"
 
+#include "Createrasklad.h"
+#include "SpreadText.h"
 #include "StorageDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QSqlQuery>
 
 namespace {
@@ -57,8 +60,9 @@ bool IsPlainFolder(const QFileInfo &info)
 
 QFileInfoList FolderEntries(const QString &folder)
 {
-    return QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                          QDir::System,
+                                      QDir::Name | QDir::IgnoreCase);
 }
 
 } // namespace
@@ -318,6 +322,42 @@ QString TFormDMArranging::FirstSpreadFile(const QString &fallback)
             break;
     }
     return result;
+}
+
+bool TFormDMArranging::IsSpreadFile(const QString &path)
+{
+    return vtx::TCreaterasklad::DetectFormat(path) > vtx::kNotASpread;
+}
+
+QString TFormDMArranging::ReadSpreadName(const QString &path, const QString &section,
+                                         const QString &def)
+{
+    QString name;
+    switch (vtx::TCreaterasklad::DetectFormat(path)) {
+    case vtx::kTextSpread: {
+        vtx::SectionReader reader;
+        if (reader.Open(path) &&
+            vtx::FromCp1251(reader.ReadLine()).trimmed() == QLatin1String(vtx::kTextMagic))
+            name = reader.ReadSection(section);
+        break;
+    }
+    case vtx::kChunkSpread: {
+        vtx::TCreaterasklad spread;
+        QImage scratch;
+        spread.ImMain = &scratch;
+        try {
+            spread.LoadFromFile(path);
+            name = spread.RaskladName.trimmed();
+        } catch (const vtx::VtxError &) {
+            // A damaged spread is still listed, under its file name; opening it reports it.
+            name.clear();
+        }
+        break;
+    }
+    default:
+        return {};
+    }
+    return name.isEmpty() ? def : name;
 }
 
 void TFormDMArranging::RefreshRegistry(bool showProgress, bool groupByFolder)

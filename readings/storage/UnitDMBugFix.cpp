@@ -1,12 +1,15 @@
 #include "UnitDMBugFix.h"
 
 #include "StorageDb.h"
+#include "VtxDeckIO.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -75,8 +78,28 @@ QString DeckNameOfReading(const QString &deck)
 
 } // namespace
 
-// The deck file reader's answer for one file; one reader serves the whole walk.
-TFormDMBugFix::StrengthReader DeckFileStrengthReader();
+// The deck file reader's answer for one file; one reader serves the whole walk, and each
+// file is read once however many readings name it.
+TFormDMBugFix::StrengthReader DeckFileStrengthReader()
+{
+    auto io = std::make_shared<vtx::TVtxDeckIO>();
+    auto known = std::make_shared<QHash<QString, std::optional<bool>>>();
+    return [io, known](const QString &path) -> std::optional<bool> {
+        const auto it = known->constFind(path);
+        if (it != known->constEnd())
+            return *it;
+        std::optional<bool> result;
+        try {
+            if (io->ReadDeckFile(path))
+                result = io->FileHeader().StrengthIsEight();
+        } catch (const vtx::VtxError &e) {
+            // A damaged deck file only leaves its readings as they are.
+            vtx::ShowError(e.Text());
+        }
+        known->insert(path, result);
+        return result;
+    };
+}
 
 TFormDMBugFix::TFormDMBugFix(const QString &programFolder)
     : m_programFolder(programFolder)

@@ -1,3 +1,4 @@
+#include "Createrasklad.h"
 #include "StorageDb.h"
 #include "StorageTestUtil.h"
 #include "UnitDMArranging.h"
@@ -101,12 +102,23 @@ TEST_F(DMArranging, LaterStartsAddToNewForgetMissingAndKeepNames)
     EXPECT_EQ(Groups(dm).back(), "4:Sub\\Deep");
 }
 
-TEST_F(DMArranging, SpreadWithoutNameIsRegisteredUnderItsFileName)
+TEST_F(DMArranging, NamesComeFromBothFormatsOrTheFileName)
 {
     AddSpread("Sub/Noname.vxa", "  ");
+    vtx::TCreaterasklad spread;
+    QImage grid;
+    spread.ImMain = &grid;
+    spread.SetupGrid(2, 2, QSize(800, 600));
+    spread.RaskladName = "  Кельтский крест ";
+    spread.SaveToFile(PathOf("Arranging/chunk.vxa"));
+    const QByteArray bytes = spread.SaveToBytes();
+    WriteFile(PathOf("Arranging/cut.vxa"), bytes.left(bytes.size() / 2));
+
     TFormDMArranging dm(Folder());
     dm.EnsureRegistry();
-    EXPECT_EQ(Entries(dm), (std::vector<Entry>{{3, "SUB\\NONAME.VXA", "SUB\\NONAME.VXA"}}));
+    EXPECT_EQ(Entries(dm), (std::vector<Entry>{{2, "CHUNK.VXA", "Кельтский крест"},
+                                               {2, "CUT.VXA", "CUT.VXA"},
+                                               {3, "SUB\\NONAME.VXA", "SUB\\NONAME.VXA"}}));
 }
 
 TEST_F(DMArranging, RefreshReportsProgressOnlyWhenAsked)
@@ -197,8 +209,10 @@ TEST_F(DMArranging, FirstSpreadFileTakesTheFirstThatExists)
 {
     AddSpread("a.vxa", "A");
     AddSpread("b.vxa", "B");
+    TFormDMArranging empty(PathOf("Other"));
+    empty.EnsureRegistry();
+    EXPECT_EQ(empty.FirstSpreadFile("keep"), "keep");
     TFormDMArranging dm(Folder());
-    EXPECT_EQ(dm.FirstSpreadFile("keep"), "keep"); // registry still empty
     dm.EnsureRegistry();
     EXPECT_EQ(dm.FirstSpreadFile(), PathOf("Arranging/a.vxa"));
     QFile::remove(PathOf("Arranging/a.vxa"));

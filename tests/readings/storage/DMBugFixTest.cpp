@@ -1,6 +1,7 @@
 #include "StorageDb.h"
 #include "StorageTestUtil.h"
 #include "UnitDMBugFix.h"
+#include "VtxDeckIO.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -203,4 +204,62 @@ TEST_F(DMBugFix, UnopenableDatabaseGivesAClearError)
     TFormDMBugFix dm(Folder());
     EXPECT_THROW(dm.Open(), vtx::VtxError);
     EXPECT_FALSE(dm.IsOpen());
+}
+
+TEST_F(DMBugFix, OlderDatabaseIsUpgradedAndRepairedOnce)
+{
+    BuildOldDatabase();
+    // Tarot's deck file has Strength as 11, Eight's as 8.
+    for (const auto &[deck, strength] : {std::pair("Tarot", false), std::pair("Eight", true)}) {
+        vtx::TVtxDeckIO io;
+        io.SetFileHeader(vtx::TDeckFileHeader::Presets(deck, 78, 0, strength, false));
+        QDir().mkpath(PathOf(QString("Cards/%1").arg(deck)));
+        ASSERT_TRUE(io.WriteDeckFile(PathOf(QString("Cards/%1/%1.vxk").arg(deck))));
+        WriteFile(PathOf(QString("Cards/%1/%1.dat").arg(deck)), "DeckState!\r\n");
+    }
+    // A deck file cut short: its readings stay as they are, the upgrade still completes.
+    {
+        vtx::TVtxDeckIO io;
+        io.SetFileHeader(vtx::TDeckFileHeader::Presets("Cut", 78, 0, false, false));
+        io.WritePicture(QByteArray(5000, 'p'), vtx::kBlockFirstCard);
+        const QByteArray bytes = io.ContainerBytes();
+        WriteFile(PathOf("Cards/Cut/Cut.vxk"), bytes.left(bytes.size() - 100));
+        WriteFile(PathOf("Cards/Cut/Cut.dat"), "DeckState!\r\n");
+    }
+    const QDateTime t = TFormDMBugFix::DeckStateFileTime(PathOf("Cards/Tarot/Tarot.dat"));
+    const QDateTime e = TFormDMBugFix::DeckStateFileTime(PathOf("Cards/Eight/Eight.dat"));
+    std::vector<int> ids;
+    std::vector<QList<int>> expected;
+    {
+        TFormDMBugFix dm(Folder());
+        ids.push_back(AddReading(dm, "Tarot", t.addSecs(-110 * 60), {8, 11, 20}));
+        expected.push_back({11, 8, 20});
+        ids.push_back(AddReading(dm, "Tarot", t.addSecs(-120 * 60), {8}));
+        expected.push_back({8});
+        ids.push_back(AddReading(dm, "Tarot\\Tarot.vxk", t, {11}));
+        expected.push_back({8});
+        ids.push_back(AddReading(dm, "Eight", e, {8}));
+        expected.push_back({8});
+        ids.push_back(AddReading(dm, "Missing", t, {11}));
+        expected.push_back({11});
+        ids.push_back(AddReading(dm, "Cut", QDateTime::currentDateTime(), {8}));
+        expected.push_back({8});
+
+        dm.UpgradeCardsTable();
+        dm.UpgradeReadingsTable();
+        EXPECT_EQ(vxdb::Scalar(dm.AADB(), "Select count(*) from Cards where DopCardPos=-1").toInt(),
+                  8);
+        EXPECT_EQ(
+            vxdb::Scalar(dm.AADB(), "Select count(*) from Arranging where RaskladType=0").toInt(),
+            6);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(CardsOf(dm, ids[i]), expected[i]) << i;
+        EXPECT_TRUE(m_sink.Texts().contains(vtx::kIndexOutOfBounds));
+    }
+    // A second start changes nothing.
+    TFormDMBugFix again(Folder());
+    again.UpgradeCardsTable();
+    again.UpgradeReadingsTable();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(CardsOf(again, ids[i]), expected[i]) << i;
 }
