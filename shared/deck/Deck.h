@@ -329,6 +329,11 @@ public:
     TEndLoadCardEvent OnEndLoadCard;
 
 private:
+    // Opening steps shared by both kinds of deck (DeckOpen.cpp).
+    bool BeginOpening(const QString &path, QString *folder);
+    void SetBackPictures(const QImage &fullBack);
+    void FinishOpening(const vtx::CardPicture &blankPicture, QSize cardSize);
+
     // Closes the gap a card leaves at position old.
     void CloseGap(int old);
     // Every card into the pile at the given positions; identity order when positions is

@@ -2,9 +2,11 @@
 #include "Deck.h"
 
 #include "CardPicture.h"
+#include "DeckTexts.h"
 #include "JpegCodec.h"
 #include "Lanczos.h"
 #include "PictureHelpers.h"
+#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -30,6 +32,31 @@ QScreen *PrimaryScreen()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
                ? QGuiApplication::primaryScreen()
                : nullptr;
+}
+
+// A JPEG file as a lazily decoded picture; null when missing, unreadable or not a JPEG.
+vtx::CardPicture ReadPictureFile(const QString &path)
+{
+    QByteArray bytes;
+    if (!QFileInfo(path).isFile() || !vtx::ReadWholeFile(path, bytes))
+        return vtx::CardPicture();
+    return vtx::CardPicture::FromJpeg(bytes);
+}
+
+// The back as a decoded picture, or the placeholder when it cannot be had.
+QImage BackOrPlaceholder(const vtx::CardPicture &back)
+{
+    if (!back.isNull()) {
+        const QImage image = vtx::DecodeJpeg(back.Jpeg());
+        if (!image.isNull())
+            return image;
+    }
+    return TDeck::PlaceholderPicture(QString::fromUtf8(kBackCaption));
+}
+
+QString GenericInfoPath()
+{
+    return vtx::ResolvePath(vtx::DataFolder(), QStringLiteral("Cards\\Info.dat"));
 }
 
 // Classic HLS on the 0..240 scale, integer arithmetic throughout.
@@ -98,6 +125,159 @@ void HlsToRgb(int hue, int lightness, int saturation, int *r, int *g, int *b)
 }
 
 } // namespace
+
+// ---- Opening -----------------------------------------------------------------------------
+
+bool TDeck::OpenDeck(const QString &path, bool isDeckFile)
+{
+    return isDeckFile ? LoadDeckFile(path) : LoadDeckFolder(path);
+}
+
+bool TDeck::BeginOpening(const QString &path, QString *folder)
+{
+    SaveState();
+    *folder = QFileInfo(path).absolutePath();
+    // The generic texts are part of the installation: without them no deck can be opened.
+    if (!QFileInfo(*folder).isDir() || !QFileInfo(GenericInfoPath()).isFile()) {
+        vtx::ShowError(QString::fromUtf8(kMsgNoDeck));
+        return false;
+    }
+    return true;
+}
+
+void TDeck::SetBackPictures(const QImage &fullBack)
+{
+    m_fullBack = fullBack;
+    m_pileBack = MakePileBack(m_fullBack);
+    m_scaledBack = vtx::ResampleLanczos3(m_fullBack, m_pileBack.width(), m_pileBack.height());
+    m_tableBack = QImage();
+}
+
+void TDeck::FinishOpening(const vtx::CardPicture &blankPicture, QSize cardSize)
+{
+    vtx::MarkCardHeadings(*this);
+
+    const QString blankText = QString::fromUtf8(kBlankText);
+    TCardDescription blank;
+    blank.Picture = blankPicture;
+    blank.Back = m_pileBack;
+    blank.Name = QString::fromUtf8(kBlankCardTitle);
+    blank.Description = blank.TextNormal = blank.TextTurned = blank.Sense = blank.Addition =
+        blankText;
+    blank.Normal = true;
+    m_blankCard = blank;
+
+    if (OnEndLoadCard)
+        OnEndLoadCard(*this, m_isNewDeck, m_deckType);
+    if (m_isNewDeck)
+        vtx::ShowInformation(QString::fromUtf8(kMsgNewDeck));
+    SetCardSize(cardSize.width(), cardSize.height());
+}
+
+bool TDeck::LoadDeckFolder(const QString &path)
+{
+    QString folder;
+    if (!BeginOpening(path, &folder))
+        return false;
+    SetDeckFileName(path);
+    LoadState();
+
+    const vtx::CardPicture backFile =
+        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("BackL.jpg")));
+    SetBackPictures(BackOrPlaceholder(backFile));
+    if (OnBeginLoadCard)
+        OnBeginLoadCard(*this, 0, kCardCount);
+
+    QStringList fileNames;
+    vtx::LoadFolderDeckTexts(*this, vtx::ResolvePath(folder, QStringLiteral("Info.dat")),
+                             GenericInfoPath(), &fileNames);
+    int major = 0;
+    int minor = 0;
+    bool complete = true;
+    for (int n = 0; n < kCardCount; ++n) {
+        TCardDescription &info = m_cards[n].Info;
+        info.Back = m_pileBack;
+        const QString name = n < fileNames.size() ? fileNames[n].trimmed() : QString();
+        // A file that is there but is no readable picture counts as missing.
+        info.Picture =
+            name.isEmpty() ? vtx::CardPicture() : ReadPictureFile(vtx::ResolvePath(folder, name));
+        if (info.Picture.isNull()) {
+            info.Picture = vtx::CardPicture::FromImage(PlaceholderPicture(info.Name));
+            complete = false;
+        } else if (IsMajorCard(n)) {
+            ++major;
+        } else {
+            ++minor;
+        }
+        if (OnLoadCard)
+            OnLoadCard(*this, n + 1, kCardCount);
+    }
+
+    if (complete) {
+        m_deckType = dtFull;
+    } else if (major == kMajorCount && minor == 0) {
+        m_deckType = dtMajor;
+    } else if (major == 0 && minor == kCardCount - kMajorCount) {
+        m_deckType = dtMinor;
+    } else {
+        m_deckType = dtFull;
+        vtx::ShowError(QString::fromUtf8(kMsgMissingCards));
+    }
+
+    // The blank card: the deck's own, or the back made pale.
+    vtx::CardPicture blank =
+        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("Blank2.jpg")));
+    QSize cardSize = blank.size();
+    if (blank.isNull()) {
+        blank = vtx::CardPicture::FromImage(Lighten(m_fullBack));
+        cardSize = m_fullBack.size();
+    }
+    FinishOpening(blank, cardSize);
+    return true;
+}
+
+bool TDeck::LoadDeckFile(const QString &path)
+{
+    QString folder;
+    if (!BeginOpening(path, &folder))
+        return false;
+    // The file is read and checked before anything of the open deck changes.
+    vtx::TVtxDeckIO io;
+    if (!io.ReadDeckFile(path))
+        return false;
+    SetDeckFileName(path);
+    LoadState();
+
+    SetBackPictures(BackOrPlaceholder(vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockBack))));
+    if (OnBeginLoadCard)
+        OnBeginLoadCard(*this, 0, kCardCount);
+
+    vtx::LoadDeckFileTexts(*this, io, GenericInfoPath());
+    const int arcana = io.FileHeader().ArcanaCount();
+    const int held = std::clamp(arcana, 0, kCardCount);
+    for (int n = 0; n < kCardCount; ++n) {
+        TCardDescription &info = m_cards[n].Info;
+        info.Back = m_pileBack;
+        info.Picture = n < held
+                           ? vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockFirstCard + n))
+                           : vtx::CardPicture();
+        // Records the file does not hold are kept out of the pile by the window; they
+        // still get a picture, so that nothing draws an empty card.
+        if (info.Picture.isNull())
+            info.Picture = vtx::CardPicture::FromImage(PlaceholderPicture(info.Name));
+        if (OnLoadCard)
+            OnLoadCard(*this, n + 1, kCardCount);
+    }
+    m_deckType = arcana == kMajorCount ? dtMajor : dtFull;
+
+    vtx::CardPicture blank;
+    if (io.FileHeader().BlankCount() >= 1)
+        blank = vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockFirstBlank));
+    if (blank.isNull())
+        blank = vtx::CardPicture::FromImage(Lighten(m_fullBack));
+    FinishOpening(blank, m_fullBack.size());
+    return true;
+}
 
 // ---- Screen -------------------------------------------------------------------------------
 
@@ -175,6 +355,9 @@ QImage TDeck::PlaceholderPicture(const QString &caption)
 {
     QImage picture(200, 400, QImage::Format_RGB32);
     picture.fill(Qt::white);
+    // Text needs the fonts of a GUI application; without one the picture stays blank.
+    if (!PrimaryScreen())
+        return picture;
     QPainter p(&picture);
     p.setPen(Qt::black);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
