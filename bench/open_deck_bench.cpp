@@ -113,6 +113,10 @@ void BM_DecodeFull80(benchmark::State &state)
         for (const QByteArray &jpeg : d.jpegs)
             benchmark::DoNotOptimize(vtx::DecodeJpeg(jpeg));
     state.counters["pictures"] = double(d.jpegs.size());
+    double bytes = 0;
+    for (const QByteArray &jpeg : d.jpegs)
+        bytes += double(jpeg.size());
+    state.counters["avg_jpeg_KB"] = bytes / double(d.jpegs.size()) / 1024;
 }
 
 void OpenDeckBench(benchmark::State &state, bool isDeckFile)
