@@ -2,6 +2,7 @@
 // programs' own readers see them.
 #include "DemoContent.h"
 #include "CardTexts.h"
+#include "ContentSeed.h"
 #include "Createrasklad.h"
 #include "Deck.h"
 #include "DeckTexts.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRect>
+#include <QTemporaryDir>
 
 using namespace vtxcontent;
 
@@ -246,4 +248,42 @@ TEST(DemoContent, BothDecksGetFullTextsWithJusticeAndStrengthInPlace)
     EXPECT_EQ(file.Card(11).Info.TextNormal, generic[8].normal);
     EXPECT_EQ(file.Card(8).Info.Addition, generic[11].addition);
     EXPECT_EQ(folder.Card(8).Info.Sense, generic[8].sense);
+}
+
+TEST(DemoContent, BothDecksOpenFullWithOnlyTheNewDeckMessage)
+{
+    // Opening writes the deck state beside the deck, so a copy is opened.
+    QTemporaryDir home;
+    ASSERT_TRUE(CopyContent(VX_CONTENT_DIR, home.path(), nullptr));
+    const QByteArray previousHome = qgetenv("VATICINATORIX_HOME");
+    qputenv("VATICINATORIX_HOME", home.path().toUtf8());
+    const struct
+    {
+        const char *path;
+        bool isDeckFile;
+        bool strengthIsEight;
+    } decks[] = {
+        {"Cards/Demo/DeckState.dat", false, true},
+        {"Cards/DemoFile/DemoFile.vxk", true, false},
+    };
+    for (const auto &d : decks) {
+        SCOPED_TRACE(d.path);
+        vtx::RecordingSink sink;
+        TDeck deck;
+        deck.SetScreenHeight(1024);
+        ASSERT_TRUE(deck.OpenDeck(home.filePath(d.path), d.isDeckFile));
+        EXPECT_EQ(deck.DeckType(), dtFull);
+        EXPECT_EQ(sink.Texts(), QStringList({"Это новая колода, хорошенько перетасуйте её."}));
+        EXPECT_EQ(deck.StrengthIsEight(), d.strengthIsEight);
+        EXPECT_EQ(QSize(deck.CardWidth(), deck.CardHeight()), kCardSize);
+        for (int card = 0; card < kCardCount; ++card) {
+            const TCardDescription &info = deck.Card(card).Info;
+            EXPECT_EQ(info.Picture.size(), kCardSize) << card;
+            for (const QString *text : {&info.Name, &info.Description, &info.TextNormal,
+                                        &info.TextTurned, &info.Sense, &info.Addition})
+                EXPECT_FALSE(text->trimmed().isEmpty()) << card;
+        }
+        EXPECT_EQ(deck.Card(8).Info.Name, d.strengthIsEight ? "VIII Сила" : "VIII Справедливость");
+    }
+    qputenv("VATICINATORIX_HOME", previousHome);
 }
