@@ -1,5 +1,6 @@
 #include "CardRasklad.h"
 
+#include "DescriptionFile.h"
 #include "SpreadChunks.h"
 #include "SpreadText.h"
 #include "vtxUtils.h"
@@ -135,7 +136,7 @@ void TCardRasklad::ReadText(SectionReader &file, int pairCount)
         Kind = kDescribed;
     else if (kind == QLatin1String("rsSign"))
         Kind = kSignificator;
-    PosText = QStringLiteral("\t") + TrimBoth(file.ReadSection(QStringLiteral("[PD]")));
+    PosText = QStringLiteral("\t") + TrimBlanks(file.ReadSection(QStringLiteral("[PD]")));
     PIndex = SectionToInt(file.ReadSection(QStringLiteral("[PIndex]")));
     if (Kind != kDescribed && Kind != kSignificator)
         return;

@@ -1,5 +1,6 @@
 #include "Createrasklad.h"
 
+#include "DescriptionFile.h"
 #include "RtfText.h"
 #include "SpreadChunks.h"
 #include "SpreadText.h"
@@ -481,11 +482,11 @@ QString TCreaterasklad::GetDescriptionRtf() const
 {
     const QString body =
         QStringLiteral("\\pard\\qc\\i\\b\\fs24 Расклад:\\b0\\i0\\par\\pard\\qc\\ul\\b\\fs28 ") +
-        TrimBoth(RaskladName) + QStringLiteral("\\b0\\ulnone\\par") +
+        TrimBlanks(RaskladName) + QStringLiteral("\\b0\\ulnone\\par") +
         QStringLiteral("\\pard\\par") + QStringLiteral("\\pard\\fi540\\fs24 ") +
-        MarkHeadings(TrimBoth(RaskladDescription)) + QStringLiteral("\\par") +
+        MarkHeadings(TrimBlanks(RaskladDescription)) + QStringLiteral("\\par") +
         QStringLiteral("\\pard\\par\\pard\\par") + QStringLiteral("\\pard\\fi540\\ © ") +
-        TrimBoth(Autor) + QStringLiteral("\\par");
+        TrimBlanks(Autor) + QStringLiteral("\\par");
     return TextToRtf(body);
 }
 

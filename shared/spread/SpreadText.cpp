@@ -1,5 +1,6 @@
 #include "SpreadText.h"
 
+#include "DescriptionFile.h"
 #include "vtxUtils.h"
 
 namespace vtx {
@@ -55,7 +56,7 @@ QString SectionReader::ReadSection(const QString &header)
         value += line;
         first = false;
     }
-    return TrimRight(FromCp1251(value));
+    return TrimRightBlanks(FromCp1251(value));
 }
 
 void SectionWriter::WriteLine(const QString &line)
@@ -71,26 +72,10 @@ void SectionWriter::WriteSection(const QString &header, const QString &value)
     WriteLine(header);
 }
 
-QString TrimRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].unicode() <= ' ')
-        --end;
-    return text.left(end);
-}
-
-QString TrimBoth(const QString &text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text[start].unicode() <= ' ')
-        ++start;
-    return TrimRight(text.mid(start));
-}
-
 int SectionToInt(const QString &value)
 {
     bool ok = false;
-    const int result = TrimBoth(value).toInt(&ok, 10);
+    const int result = TrimBlanks(value).toInt(&ok, 10);
     if (!ok)
         throw VtxError(QStringLiteral("'%1' is not a valid integer value").arg(value));
     return result;

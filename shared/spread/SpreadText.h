@@ -50,10 +50,6 @@ private:
     QByteArray m_data;
 };
 
-// Trailing characters up to the blank removed (control characters too).
-QString TrimRight(const QString &text);
-// Leading and trailing characters up to the blank removed.
-QString TrimBoth(const QString &text);
 // A section value as an integer; anything else fails with a conversion error that ends the
 // load.
 int SectionToInt(const QString &value);
