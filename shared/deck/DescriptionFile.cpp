@@ -57,7 +57,7 @@ QStringList SplitLines(const QString &text)
 bool TDescriptionFile::Open(const QString &path)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (path.isEmpty() || !ReadWholeFile(path, bytes)) {
         SetBytes({});
         m_open = false;
         return false;

@@ -434,10 +434,10 @@ void TVtxDeckIO::WriteCardTexts(const QStringList &normal, const QStringList &tu
     m_blocks[kBlockCardTexts] = out;
 }
 
-void TVtxDeckIO::WritePicture(const QByteArray &jpeg, int id)
+void TVtxDeckIO::WriteBlock(const QByteArray &data, int id)
 {
     if (id >= 0 && id < BlockCount())
-        m_blocks[id] = jpeg;
+        m_blocks[id] = data;
 }
 
 bool TVtxDeckIO::LoadPictureFile(const QString &path, int id)

@@ -231,7 +231,9 @@ public:
     void WriteCardTexts(const QStringList &normal, const QStringList &turned,
                         const QStringList &description, const QStringList &sense,
                         const QStringList &addition);
-    void WritePicture(const QByteArray &jpeg, int id);
+    void WritePicture(const QByteArray &jpeg, int id) { WriteBlock(jpeg, id); }
+    // Block id := data as it is (ignored for an ID outside the container).
+    void WriteBlock(const QByteArray &data, int id);
     // Block id := the file's bytes when it exists; otherwise the block stays as it is.
     bool LoadPictureFile(const QString &path, int id);
     void WritePublication(const QString &text, const TDeckPublication &record);
