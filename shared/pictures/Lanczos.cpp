@@ -43,7 +43,7 @@ QImage ResampleLanczos3(const QImage &source, int width, int height)
     if (src.size() == QSize(width, height))
         return src;
     if (!StartVips())
-        return src.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return QImage();
 
     // Format_RGB32 scan lines are exactly width × 4 bytes, so the buffer is contiguous.
     VipsRef in;

@@ -7,7 +7,8 @@
 namespace vtx {
 
 // The picture resampled with a Lanczos filter of three lobes to exactly width × height,
-// Format_RGB32. A null image for an empty source or a non-positive size.
+// Format_RGB32. A null image for an empty source or a non-positive size (or when libvips
+// cannot start).
 QImage ResampleLanczos3(const QImage &source, int width, int height);
 
 } // namespace vtx
