@@ -260,6 +260,15 @@ TEST_F(OpenDeck, MissingFolderOrFileKeepsTheOpenDeck)
     EXPECT_FALSE(m_deck.OpenDeck(m_maker.Cards() + "/Kept/Foreign.vxk", true));
     EXPECT_EQ(m_deck.DeckFileName(), path);
     EXPECT_FALSE(IsPlaceholder(m_deck.Card(0).Info.Picture));
+
+    // A deck file cut short: the reader's error ends the opening before anything changed.
+    QFile whole(m_maker.MakeDeckFile(QStringLiteral("Cut")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = m_maker.Cards() + "/Cut/Short.vxk";
+    DeckMaker::WriteFile(cut, whole.readAll().left(int(whole.size() / 2)));
+    EXPECT_THROW(m_deck.OpenDeck(cut, true), vtx::VtxError);
+    EXPECT_EQ(m_deck.DeckFileName(), path);
+    EXPECT_FALSE(QFile::exists(m_maker.Cards() + "/Cut/Short.dat"));
 }
 
 TEST_F(OpenDeck, DeckFileWith79ArcanaLoads78Records)
