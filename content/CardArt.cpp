@@ -814,14 +814,13 @@ QImage DrawBoxBack(const DeckStyle &style)
     DrawCentredText(p, style.deckName, QRectF(60, 70, W - 120, 80), 48, true, style.accent);
     DrawCentredText(p, QStringLiteral("22 старших и 56 младших арканов"),
                     QRectF(60, 160, W - 120, 60), 36, false, kInk);
-    const char *const suitNames[4] = {"Жезлы", "Кубки", "Мечи", "Денарии"};
     for (int suit = 0; suit < 4; ++suit) {
         const double y = 300 + suit * 140;
         DrawSuitSymbol(p, suit, QPointF(170, y), 110);
         p.setFont(SerifFont(48, true));
         p.setPen(SuitColor(suit).darker(130));
         p.drawText(QRectF(250, y - 40, 300, 80), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromUtf8(suitNames[suit]));
+                   style.suitNames[suit]);
     }
     DrawCentredText(p, QStringLiteral("Vaticinatorix"), QRectF(60, 860, W - 120, 60), 40, false,
                     style.accent.darker(120));

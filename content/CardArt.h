@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 namespace vtxcontent {
 
 inline constexpr int kCardPictureWidth = 600;
@@ -18,6 +20,8 @@ struct DeckStyle
     QColor accent; // frames, back, covers
     QColor paper;  // card ground
     bool strengthIsEight = true;
+    // The deck's own names of wands, cups, swords and coins.
+    std::array<QString, 4> suitNames;
 };
 
 // Suit 0 wands, 1 cups, 2 swords, 3 coins.

@@ -27,14 +27,20 @@ bool WriteFile(const QString &path, const QByteArray &data, QString *error)
 
 DeckStyle FolderDeckStyle()
 {
-    return {QStringLiteral("Демонстрационная колода"), QColor(139, 30, 45), QColor(251, 246, 233),
-            true};
+    return {QStringLiteral("Демонстрационная колода"),
+            QColor(139, 30, 45),
+            QColor(251, 246, 233),
+            true,
+            {"Жезлы", "Кубки", "Мечи", "Денарии"}};
 }
 
 DeckStyle FileDeckStyle()
 {
-    return {QStringLiteral("Колода в одном файле"), QColor(30, 79, 107), QColor(244, 241, 232),
-            false};
+    return {QStringLiteral("Колода в одном файле"),
+            QColor(30, 79, 107),
+            QColor(244, 241, 232),
+            false,
+            {"Посохи", "Чаши", "Мечи", "Монеты"}};
 }
 
 QByteArray EncodePicture(const QImage &picture)
@@ -55,10 +61,10 @@ QByteArray FolderDeckInfoDat(const DeckStyle &style)
     for (const char *tag : {"[DeckDescription]", "[DeckTextNormal]", "[DeckTextTurned]",
                             "[DeckSense]", "[DeckAddition]"})
         file.AddSection(tag, "FALSE");
-    file.AddSection("[WANDS]", "Жезлы");
-    file.AddSection("[CUPS]", "Кубки");
-    file.AddSection("[SWORDS]", "Мечи");
-    file.AddSection("[COINS]", "Денарии");
+    file.AddSection("[WANDS]", style.suitNames[0]);
+    file.AddSection("[CUPS]", style.suitNames[1]);
+    file.AddSection("[SWORDS]", style.suitNames[2]);
+    file.AddSection("[COINS]", style.suitNames[3]);
     file.AddSection("[Dop0]",
                     "<center><b>" + style.deckName +
                         "</b></center>\r\n"

@@ -62,9 +62,8 @@ bool WriteFileDeck(const CardTexts &texts, const QString &target, QString *error
     // The names block is an entry list that the writer stores as it is.
     io.WritePicture(vtx::TVtxDeckIO::WriteTextList(names), vtx::kBlockNames);
     QStringList groups = vtx::TVtxDeckIO::DefaultGroupNames();
-    groups[1] = "Посохи"; // the deck's own suit names
-    groups[2] = "Чаши";
-    groups[4] = "Монеты";
+    for (int suit = 0; suit < 4; ++suit)
+        groups[1 + suit] = style.suitNames[suit]; // the deck's own suit names
     io.WriteRawList(groups, vtx::kBlockGroupNames);
     const QStringList empty;
     io.WriteCardTexts(empty, empty, descriptions, empty, empty);
