@@ -138,7 +138,8 @@ bool TDeck::BeginOpening(const QString &path, QString *folder)
     SaveState();
     *folder = QFileInfo(path).absolutePath();
     // The generic texts are part of the installation: without them no deck can be opened.
-    if (!QFileInfo(*folder).isDir() || !QFileInfo(GenericInfoPath()).isFile()) {
+    const QFileInfo generic(GenericInfoPath());
+    if (!QFileInfo(*folder).isDir() || !generic.isFile() || !generic.isReadable()) {
         vtx::ShowError(QString::fromUtf8(kMsgNoDeck));
         return false;
     }

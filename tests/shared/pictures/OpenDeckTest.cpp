@@ -261,6 +261,14 @@ TEST_F(OpenDeck, MissingFolderOrFileKeepsTheOpenDeck)
     EXPECT_EQ(m_deck.DeckFileName(), path);
     EXPECT_FALSE(IsPlaceholder(m_deck.Card(0).Info.Picture));
 
+    // Without the generic texts of the installation no deck opens.
+    m_sink.entries.clear();
+    ASSERT_TRUE(QFile::rename(m_maker.Cards() + "/Info.dat", m_maker.Cards() + "/Info.old"));
+    EXPECT_FALSE(m_deck.OpenDeck(m_maker.MakeFolderDeck(QStringLiteral("NoTexts")), false));
+    EXPECT_EQ(m_sink.Texts(), QStringList{kMsgNoDeck});
+    EXPECT_EQ(m_deck.DeckFileName(), path);
+    ASSERT_TRUE(QFile::rename(m_maker.Cards() + "/Info.old", m_maker.Cards() + "/Info.dat"));
+
     // A deck file cut short: the reader's error ends the opening before anything changed.
     QFile whole(m_maker.MakeDeckFile(QStringLiteral("Cut")));
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
