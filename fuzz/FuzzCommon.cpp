@@ -1,0 +1,95 @@
+#include "FuzzCommon.h"
+
+#include "vtxUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+namespace vxfuzz {
+namespace {
+
+class SilentSink : public vtx::MessageSink
+{
+public:
+    void Show(vtx::MessageKind, const QString &, const QString &) override { ++count; }
+    vtx::Answer Ask(const QString &, const QString &, bool withCancel) override
+    {
+        ++count;
+        return withCancel ? vtx::Answer::Cancel : vtx::Answer::No;
+    }
+    int count = 0;
+};
+
+SilentSink g_sink;
+// Never destroyed: at exit Qt's own globals may already be gone.
+QGuiApplication *g_app = nullptr;
+std::unique_ptr<QTemporaryDir> g_scratch;
+
+} // namespace
+
+void Init()
+{
+    if (g_app)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own warnings about damaged pictures would flood the fuzzer's output.
+    qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
+    static int argc = 1;
+    static char name[] = "vxfuzz";
+    static char *argv[] = {name, nullptr};
+    g_app = new QGuiApplication(argc, argv);
+    vtx::SetMessageSink(&g_sink);
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    g_scratch = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vxfuzz-XXXXXX"));
+    if (!g_scratch->isValid()) {
+        std::fprintf(stderr, "vxfuzz: no scratch folder\n");
+        std::abort();
+    }
+    // The readings program's data folder: generic texts and decks go below it.
+    qputenv("VATICINATORIX_HOME", g_scratch->path().toLocal8Bit());
+}
+
+QString Scratch()
+{
+    return g_scratch->path();
+}
+
+QString WriteInput(const QString &name, const QByteArray &data)
+{
+    const QString path = Scratch() + QLatin1Char('/') + name;
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
+        std::fprintf(stderr, "vxfuzz: cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+    return path;
+}
+
+QString WriteInput(const QString &name, const std::uint8_t *data, std::size_t size)
+{
+    return WriteInput(
+        name, QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+}
+
+void Guarded(const std::function<void()> &reader)
+{
+    try {
+        reader();
+    } catch (const vtx::VtxError &) {
+        // The reader refused the file the way it refuses any damaged file.
+    }
+}
+
+int MessageCount()
+{
+    return g_sink.count;
+}
+
+} // namespace vxfuzz
