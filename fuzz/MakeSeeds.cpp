@@ -1,12 +1,24 @@
 // Writes small valid files of every format the fuzz programs read, one folder per fuzz
-// program: the seeds from which the fuzzer starts mutating.
+// program: the seeds from which the fuzzer starts mutating. Files are kept small (tiny
+// pictures, short texts) so that each run of a reader is quick.
 //   fuzz_seeds OUTDIR
 #include "Deck.h"
+#include "DescriptionFile.h"
+#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
+#ifdef HAVE_VX_SPREAD
+#include "CardRasklad.h"
+#include "Createrasklad.h"
+#include "SpreadText.h"
+#endif
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
 
 #include <cstdio>
 
@@ -14,9 +26,9 @@ namespace {
 
 QString g_out;
 
-void Put(const QString &target, const QString &name, const QByteArray &data)
+void Put(const char *target, const QString &name, const QByteArray &data)
 {
-    const QString dir = g_out + QLatin1Char('/') + target;
+    const QString dir = g_out + QLatin1Char('/') + QLatin1String(target);
     QDir().mkpath(dir);
     QFile file(dir + QLatin1Char('/') + name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
@@ -30,24 +42,231 @@ QByteArray ReadBack(const QString &path)
     return data;
 }
 
+// A small picture with some structure, so that the coded data is not trivial.
+QImage Sample(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x ^ y) * 16 & 255));
+    return image;
+}
+
+QByteArray Jpeg(const QImage &image, bool progressive = false, int quality = 75)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
 void StateSeeds(const QString &work)
 {
     const QString path = work + QStringLiteral("/DeckState.dat");
-    {
-        TDeck deck;
-        deck.SetDeckFileName(path);
-        deck.SaveState();
-        Put(QStringLiteral("fuzz_state"), QStringLiteral("identity.dat"), ReadBack(path));
-        TMoveMap moves{};
-        deck.SetUseReversed(true);
-        for (int i = 0; i < 5; ++i)
-            deck.ShufflePile(moves, 30 + i, true, 3);
-        deck.SaveState();
-        Put(QStringLiteral("fuzz_state"), QStringLiteral("shuffled.dat"), ReadBack(path));
-        deck.SetDeckFileName(QStringLiteral("default.dll"));
-    }
-    Put(QStringLiteral("fuzz_state"), QStringLiteral("tag-only.dat"), "DeckState!\r\n");
+    TDeck deck;
+    deck.SetDeckFileName(path);
+    deck.SaveState();
+    Put("fuzz_state", QStringLiteral("identity.dat"), ReadBack(path));
+    TMoveMap moves{};
+    deck.SetUseReversed(true);
+    for (int i = 0; i < 5; ++i)
+        deck.ShufflePile(moves, 30 + i, true, 3);
+    deck.SaveState();
+    Put("fuzz_state", QStringLiteral("shuffled.dat"), ReadBack(path));
+    deck.SetDeckFileName(QStringLiteral("default.dll"));
+    Put("fuzz_state", QStringLiteral("tag-only.dat"), "DeckState!\r\n");
 }
+
+void JpegSeeds()
+{
+    Put("fuzz_jpeg", QStringLiteral("baseline.jpg"), Jpeg(Sample(24, 36)));
+    Put("fuzz_jpeg", QStringLiteral("progressive.jpg"), Jpeg(Sample(24, 36), true));
+    Put("fuzz_jpeg", QStringLiteral("grey.jpg"),
+        Jpeg(Sample(17, 9).convertToFormat(QImage::Format_Grayscale8)));
+    Put("fuzz_jpeg", QStringLiteral("one-pixel.jpg"), Jpeg(Sample(1, 1), false, 100));
+}
+
+// A deck file of arcanaCount cards with a few pictures and short texts.
+QByteArray DeckFile(int arcanaCount, int blankCount, bool strengthIsEight, bool package)
+{
+    using vtx::TVtxDeckIO;
+    TVtxDeckIO io;
+    io.SetFileHeader(vtx::TDeckFileHeader::Presets(QStringLiteral("SeedDeck"), arcanaCount,
+                                                   blankCount, strengthIsEight, package));
+    vtx::TDeckTextHeader text;
+    text.SetRightsNotice(QStringLiteral("© Автор колоды"));
+    text.SetPossibleTurned(true);
+    text.SetHasTextNormal(true);
+    text.SetHasTextTurned(arcanaCount != 22);
+    text.SetHasDescription(true);
+    io.SetTextHeader(text);
+    io.WriteText(QStringLiteral("Колода для проверки"), vtx::kBlockDeckName);
+    io.WriteText(QStringLiteral("<center><b>Описание</b></center>\r\nВторая строка"),
+                 vtx::kBlockDescription);
+    io.WriteText(QStringLiteral("Реклама"), vtx::kBlockAdvertisement);
+    vtx::TDeckPublication publication;
+    publication.Set(vtx::TDeckPublication::Author, QStringLiteral("Автор"));
+    io.WritePublication(QStringLiteral("Издано"), publication);
+    const QByteArray picture = Jpeg(Sample(8, 12));
+    io.WritePicture(picture, vtx::kBlockBack);
+    io.WritePicture(picture, vtx::kBlockCover);
+    io.WritePicture(picture, vtx::kBlockFirstCard);
+    if (blankCount > 0)
+        io.WritePicture(picture, vtx::kBlockFirstBlank);
+    QStringList names, normal, turned, description;
+    for (int id = 0; id < io.BlockCount(); ++id) {
+        const bool card = id >= vtx::kBlockFirstCard && id < vtx::kBlockFirstCard + arcanaCount;
+        names << (card ? io.CardTitle(id) : QString());
+        normal << (card && id % 3 ? QStringLiteral("ПРЯМОЕ. %1").arg(id) : QString());
+        turned << (card && id % 4 ? QStringLiteral("Перевёрнутое\r\n%1").arg(id) : QString());
+        description << (card && id % 5 ? QStringLiteral("Рисунок %1").arg(id) : QString());
+    }
+    io.WriteCardTexts(normal, turned, description, {}, {});
+    // Block 12 is a text list of names (WritePicture stores any bytes as a block).
+    io.WritePicture(TVtxDeckIO::WriteTextList(names), vtx::kBlockNames);
+    io.WriteGroupNames();
+    io.WriteRawList(
+        {QStringLiteral("Источник"), QString(), QStringLiteral("© Другой"), QString(), QString()},
+        vtx::kBlockSources);
+    return io.ContainerBytes();
+}
+
+void DeckSeeds()
+{
+    Put("fuzz_deckfile", QStringLiteral("full.vxk"), DeckFile(78, 2, true, false));
+    Put("fuzz_deckfile", QStringLiteral("major.vxk"), DeckFile(22, 0, false, false));
+    Put("fuzz_deckfile", QStringLiteral("package79.vxo"), DeckFile(79, 3, true, true));
+}
+
+void InfoSeeds()
+{
+    vtx::TDescriptionWriter deck;
+    deck.AddSection(QStringLiteral("[DeckName]"), QStringLiteral("Папка"));
+    deck.AddFlag(QStringLiteral("[POSSIBLE_TURNED]"), true);
+    deck.AddSection(QStringLiteral("[COPYRIGHT]"), QStringLiteral("© Кто-то"));
+    deck.AddFlag(QStringLiteral("[DeckDescription]"), true);
+    deck.AddSection(QStringLiteral("[DeckTextNormal]"), QStringLiteral("T"));
+    deck.AddFlag(QStringLiteral("[DeckTextTurned]"), false);
+    deck.AddFlag(QStringLiteral("[DeckSense]"), false);
+    deck.AddFlag(QStringLiteral("[DeckAddition]"), true);
+    deck.AddSection(QStringLiteral("[WANDS]"), QStringLiteral("Жезлы"));
+    deck.AddSection(QStringLiteral("[CUPS]"), QStringLiteral("Кубки"));
+    deck.AddSection(QStringLiteral("[SWORDS]"), QStringLiteral("Мечи"));
+    deck.AddSection(QStringLiteral("[COINS]"), QStringLiteral("Денарии"));
+    vtx::TDescriptionWriter generic;
+    for (int n = 0; n < 4; ++n) {
+        for (vtx::TDescriptionWriter *w : {&deck, &generic}) {
+            w->AddSection(QStringLiteral("[CardName%1]").arg(n), CardTitle(n, true));
+            w->AddSection(QStringLiteral("[CardDescription%1]").arg(n),
+                          QStringLiteral("ОПИСАНИЕ КАРТЫ. Текст\r\nещё"));
+            w->AddSection(QStringLiteral("[CardTextNormal%1]").arg(n),
+                          QStringLiteral("ТУЗ ЖЕЗЛОВ: огонь"));
+            w->AddSection(QStringLiteral("[CardTextTurned%1]").arg(n), QStringLiteral("Наоборот"));
+            w->AddSection(QStringLiteral("[CardSense%1]").arg(n), QString());
+            w->AddSection(QStringLiteral("[CardAddition%1]").arg(n), QStringLiteral("\tДоп."));
+        }
+        generic.AddSection(QStringLiteral("[CardFileName%1]").arg(n),
+                           QStringLiteral("Major%1.jpg").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    deck.AddSection(QStringLiteral("[Dop0]"), QStringLiteral("<b>Колода</b> из папки"));
+    Put("fuzz_infotext", QStringLiteral("deck-Info.dat"), deck.Bytes());
+    Put("fuzz_infotext", QStringLiteral("generic-Info.dat"), generic.Bytes());
+}
+
+#ifdef HAVE_VX_SPREAD
+void Sample(vtx::TCreaterasklad &spread)
+{
+    spread.SetupGrid(4, 3, QSize(1024, 738));
+    spread.RaskladName = QStringLiteral("Расклад");
+    spread.RaskladDescription = QStringLiteral("ОПИСАНИЕ. Строка");
+    spread.Autor = QStringLiteral("Автор");
+    spread.ToSiteName = QStringLiteral("seed");
+    spread.PGCount = 2;
+    const auto cell = [&spread](int col, int row, int kind, int index) -> vtx::TCardRasklad & {
+        vtx::TCardRasklad &c = *spread.Cells[col][row];
+        c.Kind = kind;
+        c.PIndex = index;
+        return c;
+    };
+    auto &described = cell(0, 0, vtx::TCardRasklad::kDescribed, 1);
+    described.PosText = QStringLiteral("Прошлое");
+    described.Angle = 90;
+    described.PrintGroup = 2;
+    for (int i = 0; i < described.Descs.size(); i += 7)
+        described.Descs[i] = {QStringLiteral("п%1").arg(i), QStringLiteral("о%1").arg(i)};
+    cell(2, 1, vtx::TCardRasklad::kNumbered, 2);
+    cell(3, 2, vtx::TCardRasklad::kPlace, -1);
+    cell(1, 2, vtx::TCardRasklad::kSignificator, 101);
+}
+
+void SpreadSeeds()
+{
+    {
+        vtx::TCreaterasklad spread;
+        Sample(spread);
+        Put("fuzz_spread_chunk", QStringLiteral("spread.vxa"), spread.SaveToBytes());
+        vtx::TExportArray cards;
+        vtx::TExportTextArray texts;
+        for (int i = 0; i < 3; ++i) {
+            vtx::TExportRecord r;
+            r.Position = i;
+            r.Card = 10 + i;
+            r.Reversed = i == 1;
+            r.Extra = i == 2 ? 0 : -1;
+            cards.push_back(r);
+            texts.push_back(QString());
+        }
+        spread.SetExportData(cards, texts, QStringLiteral("SeedDeck"), QStringLiteral("A.vxa"));
+        Put("fuzz_spread_chunk", QStringLiteral("exchange.vxe"), spread.SaveToBytes());
+    }
+    {
+        // The older text format, written section by section as old files held it.
+        vtx::TCreaterasklad spread;
+        Sample(spread);
+        vtx::SectionWriter w;
+        w.WriteLine(QString::fromLatin1(vtx::kTextMagic));
+        w.WriteSection(QStringLiteral("[CountX]"), QString::number(spread.CountX));
+        w.WriteSection(QStringLiteral("[CountY]"), QString::number(spread.CountY));
+        w.WriteSection(QStringLiteral("[RaskladDescription]"), spread.RaskladDescription);
+        w.WriteSection(QStringLiteral("[RaskladName]"), spread.RaskladName);
+        w.WriteSection(QStringLiteral("[Autor]"), spread.Autor);
+        w.WriteSection(QStringLiteral("[FileNameBgImage]"), QStringLiteral("bg.jpg"));
+        for (const char *flag : {"[Sign]", "[Turned]", "[Major]", "[Minor]"})
+            w.WriteSection(QString::fromLatin1(flag), QStringLiteral("TRUE"));
+        w.WriteSection(QStringLiteral("[Arranging_cards_only]"), QStringLiteral("FALSE"));
+        w.WriteSection(QStringLiteral("[PGCount]"), QString::number(spread.PGCount));
+        for (int n = 1; n <= 5; ++n)
+            w.WriteSection(QStringLiteral("[Desc%1]").arg(n), QString());
+        for (int col = 0; col < spread.CountX; ++col)
+            for (int row = 0; row < spread.CountY; ++row) {
+                const vtx::TCardRasklad &source = *spread.Cells[col][row];
+                vtx::TCardRasklad old(false, col, row, 0, vtx::kTextFileDescCount);
+                old.Kind = source.Kind;
+                old.PIndex = source.PIndex;
+                old.PosText = source.PosText;
+                old.Angle = source.Angle;
+                for (int i = 0; i < vtx::kTextFileDescCount; ++i)
+                    old.Descs[i] = source.Descs[i];
+                old.WriteText(w);
+            }
+        Put("fuzz_spread_text", QStringLiteral("spread.vxa"), w.Data());
+    }
+}
+
+void VxcSeeds(const QString &work)
+{
+    vtx::TPos78Desc descs(vtx::kDescCount);
+    for (int i = 0; i < descs.size(); i += 5)
+        descs[i] = {QStringLiteral("Прямое %1").arg(i), QStringLiteral("Обратное\r\n%1").arg(i)};
+    const QString path = work + QStringLiteral("/position.vxc");
+    vtx::SaveDescFile(path, descs);
+    Put("fuzz_vxc", QStringLiteral("position.vxc"), ReadBack(path));
+}
+#endif
 
 } // namespace
 
@@ -64,6 +283,13 @@ int main(int argc, char **argv)
     const QString work = g_out + QStringLiteral("/.work");
     QDir().mkpath(work);
     StateSeeds(work);
+    JpegSeeds();
+    DeckSeeds();
+    InfoSeeds();
+#ifdef HAVE_VX_SPREAD
+    SpreadSeeds();
+    VxcSeeds(work);
+#endif
     QDir(work).removeRecursively();
     return 0;
 }

@@ -1,0 +1,30 @@
+#pragma once
+// What every spread that a reader accepted must allow: a round trip
+// through the chunk writer that reads back without an error.
+
+#include "Createrasklad.h"
+#include "FuzzCommon.h"
+#include "vtxUtils.h"
+
+namespace vxfuzz {
+
+inline void CheckLoadedSpread(vtx::TCreaterasklad &spread)
+{
+    VXFUZZ_CHECK(spread.CountX >= 0 && spread.CountY >= 0);
+    VXFUZZ_CHECK(static_cast<int>(spread.Cells.size()) == spread.CountX);
+    for (const auto &column : spread.Cells)
+        VXFUZZ_CHECK(static_cast<int>(column.size()) == spread.CountY);
+    VXFUZZ_CHECK(spread.ExportCount == static_cast<int>(spread.ExportCards.size()));
+    const QByteArray saved = spread.SaveToBytes();
+    vtx::TCreaterasklad again;
+    try {
+        again.LoadChunkedData(saved);
+    } catch (const vtx::VtxError &e) {
+        std::fprintf(stderr, "a saved spread does not read back: %s\n", qPrintable(e.Text()));
+        std::abort();
+    }
+    VXFUZZ_CHECK(again.CountX == spread.CountX && again.CountY == spread.CountY);
+    VXFUZZ_CHECK(again.ExportCount == spread.ExportCount);
+}
+
+} // namespace vxfuzz

@@ -1,0 +1,76 @@
+// The deck file reader: the whole container, the card texts, names, group names, source
+// lines and publication data, and every peek of the readings program (pictures are left
+// to fuzz_jpeg).
+#include "FuzzCommon.h"
+#include "RtfText.h"
+#include "VtxDeckIO.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    vxfuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    using vtx::TVtxDeckIO;
+    const QString path = vxfuzz::WriteInput(QStringLiteral("Cards/Deck/Deck.vxk"), data, size);
+
+    vxfuzz::Guarded([&] {
+        TVtxDeckIO io;
+        if (!io.ReadDeckFile(path))
+            return;
+        VXFUZZ_CHECK(io.BlockCount() >= 20);
+        io.ReadText(vtx::kBlockDeckName);
+        io.ReadText(vtx::kBlockDescription);
+        io.ReadText(vtx::kBlockAdvertisement);
+        io.ReadRawList(vtx::kBlockGroupNames);
+        io.ReadRawList(vtx::kBlockSources);
+        io.IdFilter(0);
+        io.IdFilter(1);
+        for (int id = 0; id < io.BlockCount(); ++id) {
+            io.CardTitle(id);
+            io.PictureStream(id);
+        }
+        const QStringList names =
+            TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
+        VXFUZZ_CHECK(names.size() == io.BlockCount());
+        // Opening a deck file takes the source lines as a text list of TextKindCount.
+        vxfuzz::Guarded([&] {
+            TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockSources),
+                                     io.TextHeader().TextKindCount());
+        });
+        vxfuzz::Guarded([&] {
+            const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
+            for (const QStringList &list : texts)
+                VXFUZZ_CHECK(list.isEmpty() || list.size() == io.BlockCount());
+        });
+        vxfuzz::Guarded([&] {
+            QString text;
+            vtx::TDeckPublication record;
+            io.ReadPublication(text, record);
+            for (int f = 0; f < vtx::TDeckPublication::FieldCount; ++f)
+                record.Get(vtx::TDeckPublication::Field(f));
+        });
+    });
+
+    // The peeks open the file themselves and stop at the blocks they need.
+    vxfuzz::Guarded([&] {
+        QString name;
+        bool possibleTurned = false;
+        TVtxDeckIO::PeekName(path, name, possibleTurned);
+    });
+    vxfuzz::Guarded([&] {
+        int arcana = 0;
+        bool hasBackground = false;
+        TVtxDeckIO::PeekInfo(path, nullptr, arcana, hasBackground);
+    });
+    vxfuzz::Guarded([&] { TVtxDeckIO::ReadRightsNotice(path); });
+    vxfuzz::Guarded([&] { TVtxDeckIO::PeekCover(path, nullptr, nullptr); });
+    vxfuzz::Guarded([&] {
+        QString advertisement, description, name;
+        TVtxDeckIO::PeekPackage(path, nullptr, advertisement, description, name, nullptr);
+    });
+    vxfuzz::Guarded([&] { vtx::DeckDescriptionRtf(path); });
+    return 0;
+}

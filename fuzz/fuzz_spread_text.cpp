@@ -1,0 +1,28 @@
+// The older spread text format ("RuriZarurarar!").
+#include "FuzzCommon.h"
+#include "SpreadCheck.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    vxfuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/spread.vxa"), data, size);
+    vtx::TCreaterasklad spread;
+    bool loaded = false;
+    vxfuzz::Guarded([&] {
+        const int before = vxfuzz::MessageCount();
+        if (vtx::TCreaterasklad::DetectFormat(path) == 1)
+            spread.LoadFromFile(path);
+        else
+            spread.LoadTextData(
+                QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+        loaded = vxfuzz::MessageCount() == before;
+    });
+    if (loaded)
+        vxfuzz::CheckLoadedSpread(spread);
+    return 0;
+}
