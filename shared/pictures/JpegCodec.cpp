@@ -33,6 +33,8 @@ private:
 // Pictures larger than this in either direction are refused: a damaged header must not
 // make us allocate gigabytes.
 constexpr int kMaxSide = 32767;
+constexpr qint64 kMaxPixelsPerByte = 1024;
+constexpr qint64 kAlwaysDecodedPixels = 4 * 1024 * 1024;
 
 bool ReadHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
 {
@@ -44,7 +46,14 @@ bool ReadHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
                             static_cast<unsigned long>(jpeg.size()), width, height, &subsamp,
                             &colorspace) != 0)
         return false;
-    return *width > 0 && *height > 0 && *width <= kMaxSide && *height <= kMaxSide;
+    if (*width <= 0 || *height <= 0 || *width > kMaxSide || *height > kMaxSide)
+        return false;
+    // Huffman-coded data spends at least one bit on every 8 x 8 block, about 512 pixels a
+    // byte at most; a header that claims far more than its data can hold is damage, and a
+    // few hundred bytes must not make us allocate gigabytes. Small pictures pass whatever
+    // their size, so that a cut-off card still shows its upper part.
+    const qint64 pixels = qint64(*width) * *height;
+    return pixels <= kAlwaysDecodedPixels || pixels <= qint64(jpeg.size()) * kMaxPixelsPerByte;
 }
 
 } // namespace
