@@ -26,6 +26,8 @@ const char *const kMsgMissingCards =
     "Часть карт не была найдена. Пожалуйста, подключите эту колоду ещё раз.";
 const char *const kBackCaption = "Рубашка карты";
 const char *const kBlankText = "Пустая карта. Может быть использована вместо сигнификатора.";
+// The widest pile back, in pile back heights.
+constexpr int kMaxPileBackAspect = 4;
 
 QScreen *PrimaryScreen()
 {
@@ -320,7 +322,10 @@ QImage TDeck::MakePileBack(const QImage &picture, int screenHeight)
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return QImage();
     const int height = PileBackHeightFor(screenHeight);
-    const int width = std::max(1, int(qint64(picture.width()) * height / picture.height()));
+    // A back of absurd proportions (a damaged header) must not make a pile back thousands of
+    // times wider than high.
+    const qint64 scaled = qint64(picture.width()) * height / picture.height();
+    const int width = int(std::clamp<qint64>(scaled, 1, qint64(height) * kMaxPileBackAspect));
     QImage back(width, height, QImage::Format_RGB32);
     back.fill(Qt::white);
     vtx::ShrinkPicture(picture, back);
