@@ -2,6 +2,7 @@
 
 #include "Deck.h"
 #include "DescriptionFile.h"
+#include "JpegCodec.h"
 #include "vtxUtils.h"
 
 #include <QFile>
@@ -149,11 +150,13 @@ bool OpenForPeek(FileBlockWalker &walker, const QString &path)
     return walker.CheckMagic();
 }
 
-QImage DecodeJpeg(const QByteArray &bytes)
+// The project's codec, which refuses headers that claim far more pixels than the data
+// holds (Qt's reader would allocate them).
+QImage DecodePicture(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    return QImage::fromData(bytes);
+    return DecodeJpeg(bytes);
 }
 
 const char *const kSuitFiles[4] = {"Wands", "Cups", "Swords", "Coins"};
@@ -386,7 +389,7 @@ bool TVtxDeckIO::ReadDeckFile(const QString &path)
 
 bool TVtxDeckIO::ReadPicture(QImage &picture, int id) const
 {
-    const QImage image = DecodeJpeg(BlockStream(id));
+    const QImage image = DecodePicture(BlockStream(id));
     if (image.isNull())
         return false;
     picture = image;
@@ -597,9 +600,9 @@ bool TVtxDeckIO::PeekCover(const QString &path, QImage *cover, QImage *backgroun
         return false;
     const QByteArray coverBytes = walker.Block(kBlockCover);
     if (cover)
-        *cover = DecodeJpeg(coverBytes);
+        *cover = DecodePicture(coverBytes);
     if (background) {
-        const QImage table = DecodeJpeg(walker.Block(kBlockBackground));
+        const QImage table = DecodePicture(walker.Block(kBlockBackground));
         if (!table.isNull()) {
             if (background->isNull() || background->size().isEmpty()) {
                 *background = table;
@@ -623,7 +626,7 @@ bool TVtxDeckIO::PeekInfo(const QString &path, QImage *background, int &arcanaCo
     arcanaCount = header.ArcanaCount();
     hasBackground = header.HasBackground();
     if (background && hasBackground)
-        *background = DecodeJpeg(walker.Block(kBlockBackground));
+        *background = DecodePicture(walker.Block(kBlockBackground));
     return true;
 }
 
@@ -679,10 +682,10 @@ bool TVtxDeckIO::PeekPackage(const QString &path, QImage *cover, QString &advert
     advertisement = DecodeTextBlock(walker.Block(kBlockAdvertisement));
     const QByteArray coverBytes = walker.Block(kBlockCover);
     if (cover)
-        *cover = DecodeJpeg(coverBytes);
+        *cover = DecodePicture(coverBytes);
     const QByteArray table = walker.Block(kBlockBackground);
     if (background)
-        *background = DecodeJpeg(table);
+        *background = DecodePicture(table);
     return true;
 }
 
