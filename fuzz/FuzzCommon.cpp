@@ -1,5 +1,7 @@
 #include "FuzzCommon.h"
 
+#include "Deck.h"
+#include "DescriptionFile.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -85,6 +87,29 @@ void Guarded(const std::function<void()> &reader)
     } catch (const vtx::VtxError &) {
         // The reader refused the file the way it refuses any damaged file.
     }
+}
+
+QString GenericInfoPath()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        vtx::TDescriptionWriter w;
+        for (int n = 0; n < kCardCount; ++n) {
+            w.AddSection(QStringLiteral("[CardName%1]").arg(n), CardTitle(n, true));
+            w.AddSection(QStringLiteral("[CardDescription%1]").arg(n),
+                         QStringLiteral("РИСУНОК. Карта %1").arg(n));
+            w.AddSection(QStringLiteral("[CardTextNormal%1]").arg(n),
+                         QStringLiteral("Прямое %1").arg(n));
+            w.AddSection(QStringLiteral("[CardTextTurned%1]").arg(n),
+                         QStringLiteral("Перевёрнутое %1").arg(n));
+            w.AddSection(QStringLiteral("[CardSense%1]").arg(n), QStringLiteral("СМЫСЛ"));
+            w.AddSection(QStringLiteral("[CardAddition%1]").arg(n), QString());
+            w.AddSection(QStringLiteral("[CardFileName%1]").arg(n),
+                         QStringLiteral("card%1.jpg").arg(n));
+        }
+        path = WriteInput(QStringLiteral("Cards/Info.dat"), w.Bytes());
+    }
+    return path;
 }
 
 int MessageCount()

@@ -28,6 +28,11 @@ QString WriteInput(const QString &name, const QByteArray &data);
 // sound end of a damaged file; any other exception escapes and is reported as a finding.
 void Guarded(const std::function<void()> &reader);
 
+// A small generic description file ("Cards/Info.dat" of the scratch folder) with the seven
+// sections of all 78 cards, written once: the trusted file of the installation that fills
+// every text a deck leaves empty.
+QString GenericInfoPath();
+
 // Messages shown since Init (the sink records nothing else).
 int MessageCount();
 

@@ -81,6 +81,20 @@ void StateSeeds(const QString &work)
     Put("fuzz_state", QStringLiteral("tag-only.dat"), "DeckState!\r\n");
 }
 
+// A JPEG whose frame header claims another size than its data holds.
+QByteArray Resized(QByteArray jpeg, int width, int height)
+{
+    for (qsizetype i = 0; i + 9 < jpeg.size(); ++i)
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2)) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width);
+            break;
+        }
+    return jpeg;
+}
+
 void JpegSeeds()
 {
     Put("fuzz_jpeg", QStringLiteral("baseline.jpg"), Jpeg(Sample(24, 36)));
@@ -88,6 +102,14 @@ void JpegSeeds()
     Put("fuzz_jpeg", QStringLiteral("grey.jpg"),
         Jpeg(Sample(17, 9).convertToFormat(QImage::Format_Grayscale8)));
     Put("fuzz_jpeg", QStringLiteral("one-pixel.jpg"), Jpeg(Sample(1, 1), false, 100));
+    // Damaged headers: sizes far beyond what the data holds, and absurd proportions.
+    const QByteArray small = Jpeg(Sample(16, 16));
+    Put("fuzz_jpeg", QStringLiteral("wide.jpg"), Resized(small, 32000, 1));
+    Put("fuzz_jpeg", QStringLiteral("tall.jpg"), Resized(small, 1, 32000));
+    Put("fuzz_jpeg", QStringLiteral("huge.jpg"), Resized(small, 30000, 30000));
+    Put("fuzz_jpeg", QStringLiteral("large.jpg"), Resized(small, 5000, 5000));
+    Put("fuzz_jpeg", QStringLiteral("huge-progressive.jpg"),
+        Resized(Jpeg(Sample(16, 16), true), 20000, 20000));
 }
 
 // A deck file of arcanaCount cards with a few pictures and short texts.

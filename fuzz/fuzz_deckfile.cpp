@@ -1,6 +1,8 @@
 // The deck file reader: the whole container, the card texts, names, group names, source
 // lines and publication data, and every peek of the readings program (pictures are left
 // to fuzz_jpeg).
+#include "Deck.h"
+#include "DeckTexts.h"
 #include "FuzzCommon.h"
 #include "RtfText.h"
 #include "VtxDeckIO.h"
@@ -8,6 +10,7 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     vxfuzz::Init();
+    vxfuzz::GenericInfoPath();
     return 0;
 }
 
@@ -44,6 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
             for (const QStringList &list : texts)
                 VXFUZZ_CHECK(list.isEmpty() || list.size() == io.BlockCount());
+        });
+        // The texts of the deck as opening a deck file takes them.
+        vxfuzz::Guarded([&] {
+            TDeck deck;
+            VXFUZZ_CHECK(vtx::LoadDeckFileTexts(deck, io, vxfuzz::GenericInfoPath()));
+            vtx::MarkCardHeadings(deck);
+            VXFUZZ_CHECK(vtx::DeckFileSourceLines(io).size() >= 5);
         });
         vxfuzz::Guarded([&] {
             QString text;

@@ -1,13 +1,16 @@
-// Description files ("Info.dat") read the way a folder deck reads them: the deck sections,
-// then the six sections of every card, forwards in file order, with the flag rule and the
-// heading markup; and the deck chooser's description ([Dop0]).
-#include "DescriptionFile.h"
+// Description files ("Info.dat") of a folder deck, read with the text rules of a folder
+// deck: the deck sections and the six sections of every card forwards in file order, the
+// generic file for every blank text, the heading markup; and the deck chooser's
+// description ([Dop0]).
+#include "Deck.h"
+#include "DeckTexts.h"
 #include "FuzzCommon.h"
 #include "RtfText.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     vxfuzz::Init();
+    vxfuzz::GenericInfoPath();
     return 0;
 }
 
@@ -15,26 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Cards/Deck/Info.dat"), data, size);
     vxfuzz::Guarded([&] {
-        vtx::TDescriptionFile file;
-        if (!file.Open(path))
-            return;
-        file.ReadSection(QStringLiteral("[DeckName]"));
-        vtx::IsTrue(file.ReadSection(QStringLiteral("[POSSIBLE_TURNED]")));
-        file.ReadSection(QStringLiteral("[COPYRIGHT]"));
-        for (const char *flag : {"[DeckDescription]", "[DeckTextNormal]", "[DeckTextTurned]",
-                                 "[DeckSense]", "[DeckAddition]"})
-            vtx::IsTrue(file.ReadSection(QString::fromLatin1(flag)));
-        for (const char *suit : {"[WANDS]", "[CUPS]", "[SWORDS]", "[COINS]"})
-            file.ReadSection(QString::fromLatin1(suit));
-        for (int n = 0; n < 78; ++n) {
-            file.ReadSection(QStringLiteral("[CardName%1]").arg(n));
-            for (const char *kind :
-                 {"Description", "TextNormal", "TextTurned", "Sense", "Addition"}) {
-                const QString text =
-                    file.ReadSection(QStringLiteral("[Card%1%2]").arg(QLatin1String(kind)).arg(n));
-                vtx::MarkHeadings(vtx::TrimBlanks(text));
-            }
-        }
+        TDeck deck;
+        QStringList pictureFiles;
+        VXFUZZ_CHECK(
+            vtx::LoadFolderDeckTexts(deck, path, vxfuzz::GenericInfoPath(), &pictureFiles));
+        VXFUZZ_CHECK(pictureFiles.size() == kCardCount);
+        vtx::MarkCardHeadings(deck);
     });
     vxfuzz::Guarded([&] { vtx::FolderDeckDescriptionRtf(path); });
     return 0;

@@ -17,24 +17,32 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=cl
   { cat "$build.configure.log"; exit 1; }
 mapfile -t all < "$build/fuzz_targets.txt"
 targets=("${@:-${all[@]}}")
-nice -n 19 cmake --build "$build" -j2 --target fuzz_seeds "${targets[@]}" || exit 1
+# The demo content is drawn by its generator at build time.
+content_target=
+[ -f content/CMakeLists.txt ] && content_target=vx_content_data
+nice -n 19 cmake --build "$build" -j2 --target fuzz_seeds $content_target "${targets[@]}" || exit 1
 
 # Seeds: small files written by the project's own writers, plus the demo content.
-seeds=$build/seeds
+seeds=$PWD/$build/seeds
 rm -rf "$seeds"
 "$build/fuzz/fuzz_seeds" "$seeds" || exit 1
 for t in "${all[@]}"; do mkdir -p "$seeds/$t"; done
-if [ -d content ]; then
-  # Deck files, description files, spread and exchange files, pictures of the demo content.
-  find content -type f -iname '*.vxk' -size -4M -exec cp -t "$seeds/fuzz_deckfile/" {} + 2>/dev/null
-  find content -type f -iname 'Info.dat' -size -1M -exec sh -c \
-    'for f; do cp "$f" "$0/fuzz_infotext/$(echo "$f" | tr / _)"; done' "$seeds" {} + 2>/dev/null
-  find content -type f \( -iname '*.vxa' -o -iname '*.vxe' \) -size -1M -exec sh -c \
-    'for f; do if head -c 64 "$f" | grep -q RuriZarurarar; then d=fuzz_spread_text; else d=fuzz_spread_chunk; fi;
-       mkdir -p "$0/$d"; cp "$f" "$0/$d/"; done' "$seeds" {} + 2>/dev/null
-  find content -type f -iname '*.vxc' -size -1M -exec cp -t "$seeds/fuzz_vxc/" {} + 2>/dev/null
-  find content -type f -iname '*.jpg' -size -256k -exec sh -c \
-    'for f; do cp "$f" "$0/fuzz_jpeg/$(echo "$f" | tr / _)"; done' "$seeds" {} + 2>/dev/null
+# seed TARGET MAXSIZE FIND-ARGS...: demo files into a seed folder, named by their path.
+seed() {
+  local target=$1 size=$2
+  shift 2
+  (cd "$build/content/data" && find . -type f -size "-$size" \( "$@" \) -print0) |
+    while IFS= read -r -d '' f; do
+      [ -d "$seeds/$target" ] && cp "$build/content/data/$f" "$seeds/$target/demo$(echo "${f#.}" | tr / _)"
+    done
+}
+if [ -d "$build/content/data" ]; then
+  seed fuzz_deckfile 4M -iname '*.vxk' -o -iname '*.vxo'
+  seed fuzz_infotext 1M -iname 'Info.dat'
+  seed fuzz_spread_chunk 1M -iname '*.vxa' -o -iname '*.vxe'
+  seed fuzz_spread_text 1M -iname '*.vxa'
+  seed fuzz_vxc 1M -iname '*.vxc'
+  seed fuzz_jpeg 64k -iname '*.jpg'
 fi
 
 # Per program: the largest input and the largest single allocation. Card pictures may
@@ -42,7 +50,7 @@ fi
 # the readers of containers and texts must never allocate far beyond their input.
 options() {
   case $1 in
-    fuzz_jpeg) echo "-max_len=65536 -malloc_limit_mb=160" ;;
+    fuzz_jpeg) echo "-max_len=16384 -malloc_limit_mb=80" ;;
     fuzz_deckfile) echo "-max_len=131072 -malloc_limit_mb=16" ;;
     *) echo "-max_len=65536 -malloc_limit_mb=16" ;;
   esac
