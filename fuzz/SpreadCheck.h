@@ -1,15 +1,27 @@
 #pragma once
-// What every spread that a reader accepted must allow: a round trip
-// through the chunk writer that reads back without an error.
+// What every spread that a reader accepted must allow: its description, the layout on the
+// reading table with its positions, the sketch, and a round trip through the chunk writer
+// that reads back without an error.
 
 #include "Createrasklad.h"
+
 #include "FuzzCommon.h"
 #include "vtxUtils.h"
+#include <QImage>
 
 namespace vxfuzz {
 
 inline void CheckLoadedSpread(vtx::TCreaterasklad &spread)
 {
+    spread.GetDescriptionRtf();
+    spread.ComputeLayout(60, 90, 800, 600);
+    for (int n = 0; n < spread.PositionCount; ++n) {
+        vtx::TPosDescAll position;
+        spread.GetPosition(n, position);
+    }
+    QImage sketch;
+    spread.RenderSketch(sketch, QSize(20, 30), QSize(160, 120));
+    VXFUZZ_CHECK(sketch.size() == QSize(160, 120));
     VXFUZZ_CHECK(spread.CountX >= 0 && spread.CountY >= 0);
     VXFUZZ_CHECK(static_cast<int>(spread.Cells.size()) == spread.CountX);
     for (const auto &column : spread.Cells)

@@ -37,11 +37,11 @@ seed() {
     done
 }
 if [ -d "$build/content/data" ]; then
-  seed fuzz_deckfile 4M -iname '*.vxk' -o -iname '*.vxo'
-  seed fuzz_infotext 1M -iname 'Info.dat'
-  seed fuzz_spread_chunk 1M -iname '*.vxa' -o -iname '*.vxe'
-  seed fuzz_spread_text 1M -iname '*.vxa'
-  seed fuzz_vxc 1M -iname '*.vxc'
+  seed fuzz_deckfile 4096k -iname '*.vxk' -o -iname '*.vxo'
+  seed fuzz_infotext 1024k -iname 'Info.dat'
+  seed fuzz_spread_chunk 1024k -iname '*.vxa' -o -iname '*.vxe'
+  seed fuzz_spread_text 1024k -iname '*.vxa'
+  seed fuzz_vxc 1024k -iname '*.vxc'
   seed fuzz_jpeg 64k -iname '*.jpg'
 fi
 
