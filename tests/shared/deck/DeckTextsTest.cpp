@@ -33,7 +33,7 @@ QString WriteGeneric(const QTemporaryDir &dir)
     return path;
 }
 
-struct DeckFileSpec
+struct DeckFileRecipe
 {
     int arcana = 78;
     bool strength8 = true;
@@ -43,22 +43,22 @@ struct DeckFileSpec
     QStringList sources = {"Книга", "", "© Своя строка"};
 };
 
-QString WriteDeckFile(const QTemporaryDir &dir, const DeckFileSpec &spec)
+QString WriteDeckFile(const QTemporaryDir &dir, const DeckFileRecipe &recipe)
 {
     TVtxDeckIO io;
-    io.SetFileHeader(TDeckFileHeader::Presets("t", spec.arcana, 2, spec.strength8, false));
+    io.SetFileHeader(TDeckFileHeader::Presets("t", recipe.arcana, 2, recipe.strength8, false));
     TDeckTextHeader th;
     th.SetRightsNotice("© Издатель");
-    th.SetPossibleTurned(spec.possibleTurned);
-    th.SetHasTextNormal(spec.hasNormal);
-    th.SetHasTextTurned(spec.hasTurned);
-    th.SetHasDescription(spec.hasDescription);
-    th.SetHasSense(spec.hasSense);
-    th.SetHasAddition(spec.hasAddition);
+    th.SetPossibleTurned(recipe.possibleTurned);
+    th.SetHasTextNormal(recipe.hasNormal);
+    th.SetHasTextTurned(recipe.hasTurned);
+    th.SetHasDescription(recipe.hasDescription);
+    th.SetHasSense(recipe.hasSense);
+    th.SetHasAddition(recipe.hasAddition);
     io.SetTextHeader(th);
     io.WriteText("Файловая колода", kBlockDeckName);
     io.WriteRawList({"Старшие Арканы", "Палки", "Чаши", "Клинки", "Монеты"}, kBlockGroupNames);
-    io.WriteRawList(spec.sources, kBlockSources);
+    io.WriteRawList(recipe.sources, kBlockSources);
     QStringList names(102), normal(102), turned(102), empty(102), addition(102);
     names[20] = "  Дурак ";
     normal[20] = "Прямое 0";
@@ -182,13 +182,13 @@ TEST(DeckTexts, DeckFileWithoutUprightMeaningsTakesGenericTexts)
 {
     QTemporaryDir dir;
     const QString generic = WriteGeneric(dir);
-    DeckFileSpec spec;
-    spec.hasNormal = false;
-    spec.hasAddition = false;
-    spec.possibleTurned = false;
-    spec.strength8 = false;
+    DeckFileRecipe recipe;
+    recipe.hasNormal = false;
+    recipe.hasAddition = false;
+    recipe.possibleTurned = false;
+    recipe.strength8 = false;
     TVtxDeckIO io;
-    ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, spec)));
+    ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, recipe)));
     TDeck deck;
     ASSERT_TRUE(LoadDeckFileTexts(deck, io, generic));
     EXPECT_FALSE(deck.StrengthIsEight());
@@ -208,10 +208,10 @@ TEST(DeckTexts, TwentyTwoArcanaFileLeavesMinorRecordsGeneric)
 {
     QTemporaryDir dir;
     const QString generic = WriteGeneric(dir);
-    DeckFileSpec spec;
-    spec.arcana = 22;
+    DeckFileRecipe recipe;
+    recipe.arcana = 22;
     TVtxDeckIO io;
-    ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, spec)));
+    ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, recipe)));
     TDeck deck;
     deck.Info(30).TextNormal = "от прежней колоды";
     ASSERT_TRUE(LoadDeckFileTexts(deck, io, generic));
