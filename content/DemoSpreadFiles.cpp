@@ -4,7 +4,6 @@
 #include "DemoSpreads.h"
 
 #include "Createrasklad.h"
-#include "SpreadText.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -40,40 +39,6 @@ void BuildSpread(const SpreadDefinition &def, vtx::TCreaterasklad &spread)
     }
 }
 
-QString Flag(bool value)
-{
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
-
-// The older format: header sections in the order they are read, then every cell.
-QByteArray TextSpreadBytes(const vtx::TCreaterasklad &spread)
-{
-    vtx::SectionWriter file;
-    file.WriteLine(vtx::kTextMagic);
-    file.WriteSection("[CountX]", QString::number(spread.CountX));
-    file.WriteSection("[CountY]", QString::number(spread.CountY));
-    file.WriteSection("[RaskladDescription]", spread.RaskladDescription);
-    file.WriteSection("[RaskladName]", spread.RaskladName);
-    file.WriteSection("[Autor]", spread.Autor);
-    file.WriteSection("[FileNameBgImage]", QString());
-    bool sign = false;
-    for (const auto &column : spread.Cells)
-        for (const auto &cell : column)
-            sign = sign || cell->PIndex >= 100;
-    file.WriteSection("[Sign]", Flag(sign));
-    file.WriteSection("[Turned]", Flag(spread.Turned));
-    file.WriteSection("[Major]", Flag(spread.Major));
-    file.WriteSection("[Minor]", Flag(spread.Minor));
-    file.WriteSection("[Arranging_cards_only]", Flag(spread.ArrangingCardsOnly));
-    file.WriteSection("[PGCount]", QString::number(spread.PGCount));
-    for (int n = 1; n <= 5; ++n)
-        file.WriteSection(QStringLiteral("[Desc%1]").arg(n), QString());
-    for (const auto &column : spread.Cells)
-        for (const auto &cell : column)
-            cell->WriteText(file);
-    return file.Data();
-}
-
 } // namespace
 
 bool WriteSpreads(const QString &target, QString *error)
@@ -88,7 +53,7 @@ bool WriteSpreads(const QString &target, QString *error)
             BuildSpread(def, spread);
             if (def.textFormat) {
                 QString why;
-                if (!vtx::WriteFileAtomic(path, TextSpreadBytes(spread), &why))
+                if (!vtx::WriteFileAtomic(path, spread.SaveToTextBytes(), &why))
                     throw vtx::VtxError(QStringLiteral("cannot write %1: %2").arg(path, why));
             } else {
                 spread.SaveToFile(path);

@@ -10,7 +10,6 @@
 #ifdef HAVE_VX_SPREAD
 #include "CardRasklad.h"
 #include "Createrasklad.h"
-#include "SpreadText.h"
 #endif
 
 #include <QBuffer>
@@ -246,36 +245,11 @@ void SpreadSeeds()
         Put("fuzz_spread_chunk", QStringLiteral("exchange.vxe"), spread.SaveToBytes());
     }
     {
-        // The older text format, written section by section as old files held it.
+        // The older text format.
         vtx::TCreaterasklad spread;
         Sample(spread);
-        vtx::SectionWriter w;
-        w.WriteLine(QString::fromLatin1(vtx::kTextMagic));
-        w.WriteSection(QStringLiteral("[CountX]"), QString::number(spread.CountX));
-        w.WriteSection(QStringLiteral("[CountY]"), QString::number(spread.CountY));
-        w.WriteSection(QStringLiteral("[RaskladDescription]"), spread.RaskladDescription);
-        w.WriteSection(QStringLiteral("[RaskladName]"), spread.RaskladName);
-        w.WriteSection(QStringLiteral("[Autor]"), spread.Autor);
-        w.WriteSection(QStringLiteral("[FileNameBgImage]"), QStringLiteral("bg.jpg"));
-        for (const char *flag : {"[Sign]", "[Turned]", "[Major]", "[Minor]"})
-            w.WriteSection(QString::fromLatin1(flag), QStringLiteral("TRUE"));
-        w.WriteSection(QStringLiteral("[Arranging_cards_only]"), QStringLiteral("FALSE"));
-        w.WriteSection(QStringLiteral("[PGCount]"), QString::number(spread.PGCount));
-        for (int n = 1; n <= 5; ++n)
-            w.WriteSection(QStringLiteral("[Desc%1]").arg(n), QString());
-        for (int col = 0; col < spread.CountX; ++col)
-            for (int row = 0; row < spread.CountY; ++row) {
-                const vtx::TCardRasklad &source = *spread.Cells[col][row];
-                vtx::TCardRasklad old(false, col, row, 0, vtx::kTextFileDescCount);
-                old.Kind = source.Kind;
-                old.PIndex = source.PIndex;
-                old.PosText = source.PosText;
-                old.Angle = source.Angle;
-                for (int i = 0; i < vtx::kTextFileDescCount; ++i)
-                    old.Descs[i] = source.Descs[i];
-                old.WriteText(w);
-            }
-        Put("fuzz_spread_text", QStringLiteral("spread.vxa"), w.Data());
+        spread.FileNameBgImage = QStringLiteral("bg.jpg");
+        Put("fuzz_spread_text", QStringLiteral("spread.vxa"), spread.SaveToTextBytes());
     }
 }
 

@@ -393,6 +393,49 @@ void TCreaterasklad::SaveToFile(const QString &fileName)
 
 // ---- Grid ---------------------------------------------------------------------------------
 
+QByteArray TCreaterasklad::SaveToTextBytes() const
+{
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    };
+    bool sign = false;
+    for (const auto &column : Cells)
+        for (const auto &cell : column)
+            sign = sign || cell->PIndex >= 100;
+    SectionWriter file;
+    file.WriteLine(QString::fromLatin1(kTextMagic));
+    file.WriteSection(QStringLiteral("[CountX]"), QString::number(CountX));
+    file.WriteSection(QStringLiteral("[CountY]"), QString::number(CountY));
+    file.WriteSection(QStringLiteral("[RaskladDescription]"), RaskladDescription);
+    file.WriteSection(QStringLiteral("[RaskladName]"), RaskladName);
+    file.WriteSection(QStringLiteral("[Autor]"), Autor);
+    file.WriteSection(QStringLiteral("[FileNameBgImage]"), FileNameBgImage);
+    file.WriteSection(QStringLiteral("[Sign]"), flag(sign));
+    file.WriteSection(QStringLiteral("[Turned]"), flag(Turned));
+    file.WriteSection(QStringLiteral("[Major]"), flag(Major));
+    file.WriteSection(QStringLiteral("[Minor]"), flag(Minor));
+    file.WriteSection(QStringLiteral("[Arranging_cards_only]"), flag(ArrangingCardsOnly));
+    file.WriteSection(QStringLiteral("[PGCount]"), QString::number(PGCount));
+    for (int n = 1; n <= 5; ++n)
+        file.WriteSection(QStringLiteral("[Desc%1]").arg(n), QString());
+    for (int col = 0; col < CountX; ++col) {
+        for (int row = 0; row < CountY; ++row) {
+            const TCardRasklad &source = *Cells[col][row];
+            TCardRasklad old(false, col, row, 0, kTextFileDescCount);
+            old.Kind = source.Kind;
+            old.PIndex = source.PIndex;
+            old.PosText = source.PosText;
+            old.Angle = source.Angle;
+            old.PrintGroup = source.PrintGroup;
+            old.PrintGroup2 = source.PrintGroup2;
+            for (int i = 0; i < kTextFileDescCount && i < int(source.Descs.size()); ++i)
+                old.Descs[i] = source.Descs[i];
+            old.WriteText(file);
+        }
+    }
+    return file.Data();
+}
+
 void TCreaterasklad::Clear()
 {
     Cells.clear();

@@ -137,6 +137,9 @@ public:
     // Writes the chunk format atomically; throws VtxError when the file cannot be written.
     void SaveToFile(const QString &fileName);
     QByteArray SaveToBytes();
+    // The older text format, as its files held it (78 meaning pairs per cell). Only demo
+    // content and test seeds write it; the programs save the chunk format.
+    QByteArray SaveToTextBytes() const;
 
     void Clear();
     void SetupGrid(int countX, int countY);

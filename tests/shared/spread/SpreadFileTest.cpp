@@ -584,3 +584,41 @@ TEST_F(SpreadFile, LargestGridLoads)
     EXPECT_EQ(loaded.Cells[0][0]->Descs.size(), kDescCount);
     EXPECT_EQ(loaded.PositionCount, 1);
 }
+
+TEST_F(SpreadFile, TextFormatWriterIsReadBackWithItsFlagsPositionsAndTexts)
+{
+    BuildSample(spread);
+    WriteFile(Path("written.vxa"), spread.SaveToTextBytes());
+    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("written.vxa")), kTextSpread);
+    loaded.LoadFromFile(Path("written.vxa"));
+    EXPECT_TRUE(sink.entries.empty());
+    ASSERT_EQ(loaded.CountX, spread.CountX);
+    ASSERT_EQ(loaded.CountY, spread.CountY);
+    EXPECT_EQ(loaded.RaskladName, spread.RaskladName);
+    EXPECT_EQ(loaded.Autor, spread.Autor);
+    EXPECT_EQ(loaded.FileNameBgImage, spread.FileNameBgImage);
+    EXPECT_EQ(loaded.Turned, spread.Turned);
+    EXPECT_EQ(loaded.Major, spread.Major);
+    EXPECT_EQ(loaded.Minor, spread.Minor);
+    EXPECT_EQ(loaded.ArrangingCardsOnly, spread.ArrangingCardsOnly);
+    EXPECT_TRUE(loaded.Sign);
+    EXPECT_EQ(loaded.PGCount, spread.PGCount);
+    EXPECT_EQ(loaded.PositionCount, 4);
+    for (int col = 0; col < spread.CountX; ++col) {
+        for (int row = 0; row < spread.CountY; ++row) {
+            const TCardRasklad &a = *spread.Cells[col][row];
+            const TCardRasklad &b = *loaded.Cells[col][row];
+            EXPECT_EQ(b.Kind, a.Kind) << col << "," << row;
+            EXPECT_EQ(b.PIndex, a.PIndex) << col << "," << row;
+            // Cells up to numbered ones carry only their kind, text and index.
+            if (a.Kind <= TCardRasklad::kNumbered)
+                continue;
+            EXPECT_EQ(b.Angle, a.Angle) << col << "," << row;
+            EXPECT_EQ(b.PrintGroup, a.PrintGroup) << col << "," << row;
+            EXPECT_EQ(b.Descs[0], a.Descs.value(0)) << col << "," << row;
+            EXPECT_EQ(b.Descs[77], a.Descs.value(77)) << col << "," << row;
+            // Old files held 78 pairs: slots 78 and 79 come back empty.
+            EXPECT_EQ(b.Descs[78], T78Desc{});
+        }
+    }
+}
