@@ -5,6 +5,7 @@
 // sound load, never in a crash or a huge allocation. Inputs marked "fuzz" were found by
 // the fuzz programs in fuzz/.
 
+#include "ByteBuilder.h"
 #include "CardPicture.h"
 #include "Deck.h"
 #include "DeckTexts.h"
@@ -31,23 +32,6 @@ using namespace vtx;
 namespace {
 
 const char *const kDamagedDeck = "Файл повреждён или не является файлом с колодой.";
-
-struct Bytes
-{
-    QByteArray data;
-    Bytes &U32(quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.append(char((v >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes &Raw(const QByteArray &b)
-    {
-        data.append(b);
-        return *this;
-    }
-    Bytes &Entry(const QByteArray &b) { return U32(quint32(b.size())).Raw(b); }
-};
 
 void PutU32(QByteArray &record, int at, quint32 v)
 {

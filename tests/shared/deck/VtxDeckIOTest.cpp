@@ -1,4 +1,5 @@
 #include "VtxDeckIO.h"
+#include "ByteBuilder.h"
 #include "vtxUtils.h"
 
 #include "QStringPrint.h"
@@ -13,24 +14,6 @@
 using namespace vtx;
 
 namespace {
-
-// Bytes assembled by hand, independently of the writer under test.
-struct Bytes
-{
-    QByteArray data;
-    Bytes &U32(quint32 v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.append(char((v >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes &Raw(const QByteArray &b)
-    {
-        data.append(b);
-        return *this;
-    }
-    Bytes &Entry(const QByteArray &b) { return U32(quint32(b.size())).Raw(b); }
-};
 
 QByteArray Cp(const char *utf8)
 {
