@@ -74,10 +74,14 @@ QString WriteInput(const QString &name, const QByteArray &data)
     return path;
 }
 
+QByteArray InputBytes(const std::uint8_t *data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+}
+
 QString WriteInput(const QString &name, const std::uint8_t *data, std::size_t size)
 {
-    return WriteInput(
-        name, QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    return WriteInput(name, InputBytes(data, size));
 }
 
 void Guarded(const std::function<void()> &reader)
@@ -118,3 +122,12 @@ int MessageCount()
 }
 
 } // namespace vxfuzz
+
+// Every fuzz program starts the same way; the generic texts that the deck readers fall back
+// on are written here once rather than inside the first input's run.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    vxfuzz::Init();
+    vxfuzz::GenericInfoPath();
+    return 0;
+}

@@ -20,6 +20,9 @@ void Init();
 // Scratch folder of this process (on /dev/shm when it exists, so writes stay in memory).
 QString Scratch();
 
+// The input as bytes.
+QByteArray InputBytes(const std::uint8_t *data, std::size_t size);
+
 // Writes the input to Scratch()/name and returns its path.
 QString WriteInput(const QString &name, const std::uint8_t *data, std::size_t size);
 QString WriteInput(const QString &name, const QByteArray &data);

@@ -7,13 +7,6 @@
 #include "RtfText.h"
 #include "VtxDeckIO.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    vxfuzz::GenericInfoPath();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using vtx::TVtxDeckIO;

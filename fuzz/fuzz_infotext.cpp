@@ -7,13 +7,6 @@
 #include "FuzzCommon.h"
 #include "RtfText.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    vxfuzz::GenericInfoPath();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Cards/Deck/Info.dat"), data, size);

@@ -23,16 +23,9 @@ QByteArray DeckWithPictures(const QByteArray &jpeg)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    vxfuzz::GenericInfoPath();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray jpeg(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QByteArray jpeg = vxfuzz::InputBytes(data, size);
     const QString path =
         vxfuzz::WriteInput(QStringLiteral("Cards/Fuzz/Fuzz.vxk"), DeckWithPictures(jpeg));
     vxfuzz::Guarded([&] {

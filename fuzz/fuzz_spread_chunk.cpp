@@ -2,12 +2,6 @@
 #include "FuzzCommon.h"
 #include "SpreadCheck.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/spread.vxe"), data, size);
@@ -25,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Files that the format check turns away still reach the chunk reader directly.
         vxfuzz::Guarded([&] {
             const int before = vxfuzz::MessageCount();
-            spread.LoadChunkedData(
-                QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+            spread.LoadChunkedData(vxfuzz::InputBytes(data, size));
             loaded = vxfuzz::MessageCount() == before;
         });
     }

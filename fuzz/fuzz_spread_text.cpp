@@ -2,12 +2,6 @@
 #include "FuzzCommon.h"
 #include "SpreadCheck.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/spread.vxa"), data, size);
@@ -18,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (vtx::TCreaterasklad::DetectFormat(path) == 1)
             spread.LoadFromFile(path);
         else
-            spread.LoadTextData(
-                QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+            spread.LoadTextData(vxfuzz::InputBytes(data, size));
         loaded = vxfuzz::MessageCount() == before;
     });
     if (loaded)

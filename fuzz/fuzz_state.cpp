@@ -4,12 +4,6 @@
 
 #include <bitset>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Deck/DeckState.dat"), data, size);

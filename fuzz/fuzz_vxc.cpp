@@ -2,12 +2,6 @@
 #include "CardRasklad.h"
 #include "FuzzCommon.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    vxfuzz::Init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("position.vxc"), data, size);
