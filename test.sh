@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
+launcher=$(command -v ccache || true)
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
   libturbojpeg0-dev libvips-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  breeze-icon-theme libqt6svg6
   fonts-liberation xvfb x11-apps imagemagick
 )
 
