@@ -159,20 +159,7 @@ void Transaction::Commit()
 
 bool IsSafeRelativeName(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return false;
-    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
-        return false;
-    // "C:", "C:\x", and stream names all carry a colon; none belongs in a stored name.
-    if (name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
-        return false;
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    const QStringList parts = name.split(separators);
-    for (const QString &part : parts) {
-        if (part.trimmed() == QLatin1String(".."))
-            return false;
-    }
-    return true;
+    return vtx::IsSafeRelativeName(name);
 }
 
 bool IsSafeFolderName(const QString &name)

@@ -135,7 +135,14 @@ void TFormDMDeck::RegisterDeckFolder(const QString &path)
     QString deckName;
     bool possibleTurned = true;
     if (hasDeckFile) {
-        vtx::TVtxDeckIO::PeekName(deckFile, deckName, possibleTurned);
+        try {
+            vtx::TVtxDeckIO::PeekName(deckFile, deckName, possibleTurned);
+        } catch (const vtx::VtxError &) {
+            // A damaged deck file is still listed, under its folder name; opening it
+            // reports it. The scan goes on.
+            deckName.clear();
+            possibleTurned = true;
+        }
     } else {
         const QString info = vtx::ResolvePath(path, QStringLiteral("Info.dat"));
         deckName = vtx::TDescriptionFile::ReadSectionOfFile(info, QStringLiteral("[DeckName]"));

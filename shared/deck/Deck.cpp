@@ -128,6 +128,19 @@ const char kStateFileTag[] = "DeckState!";
 // A valid state file is about 1 KiB; nothing past this is ever needed.
 constexpr qint64 kStateFileReadLimit = 64 * 1024;
 
+// A larger file without the tag is something else (a deck file, a picture) and is never
+// replaced by a state file; a small damaged state file is.
+bool IsStateFileOrAbsent(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (file.size() <= kStateFileReadLimit)
+        return true;
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(qint64(sizeof kStateFileTag) - 1) == QByteArray(kStateFileTag);
+}
+
 } // namespace
 
 TDeck::TDeck()
@@ -410,6 +423,17 @@ QString TDeck::StateFileNameFor(const QString &path)
 {
     QString name = path;
     name.replace(QLatin1String(".vxk"), QLatin1String(".dat"), Qt::CaseInsensitive);
+    // A name without a folder ("default.dll") names no file and stays.
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return name;
+    // Any other deck file (a package ".vxo") must not become its own state file.
+    const QString fileName = name.mid(slash + 1);
+    if (!fileName.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) {
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        name = name.left(slash + 1) + (dot > 0 ? fileName.left(dot) : fileName) +
+               QLatin1String(".dat");
+    }
     return name;
 }
 
@@ -426,6 +450,10 @@ bool TDeck::SaveState()
         return false;
     const QString folder = cut == 0 ? QStringLiteral("/") : m_deckFileName.left(cut);
     if (!QFileInfo(folder).isDir())
+        return false;
+
+    if (!m_deckFileName.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) ||
+        !IsStateFileOrAbsent(m_deckFileName))
         return false;
 
     ReturnAllSetAside();

@@ -152,6 +152,9 @@ using TArraySort = std::vector<TSortPair>;
 using TMoveMap = std::array<std::array<std::uint8_t, kCardCount>, 2>;
 
 class TDeck;
+namespace vtx {
+class TVtxDeckIO;
+}
 using TBeginLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
 using TLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
 using TEndLoadCardEvent = std::function<void(TDeck &sender, bool newDeck, TDeckType deckType)>;
@@ -221,12 +224,13 @@ public:
     // -- Deck state file --
     // "default.dll" until a deck is opened, then the deck's state file.
     QString DeckFileName() const { return m_deckFileName; }
-    // Stores path with every ".vxk" replaced by ".dat", so the state never lands on a deck
-    // file.
+    // Stores path with every ".vxk" replaced by ".dat"; a file name that then does not end
+    // in ".dat" gets ".dat" for its extension, so the state never lands on a deck file.
     void SetDeckFileName(const QString &path);
     static QString StateFileNameFor(const QString &path);
     // True when the file was written. Nothing is written while the name has no existing
-    // folder or a card lies on the table; a failed write throws VtxError.
+    // folder, does not end in ".dat" or names a large file that is no state file, or a card
+    // lies on the table; a failed write throws VtxError.
     bool SaveState();
     // Reads the order and the lie of the cards and puts all 78 cards into the pile. A
     // missing or damaged file gives number order, all upright, and IsNewDeck.
@@ -296,7 +300,9 @@ public:
 
     // -- Opening a deck (DeckOpen.cpp) --
     // path: the deck file, or the state file inside a deck folder. False when nothing was
-    // opened (the previous deck's data stay); the reason has been shown.
+    // opened (the previous deck's data stay); the reason has been shown. A reader's error
+    // (VtxError) also leaves the open deck, its pile and every file as they were. The begin
+    // and load events name the deck being read as sender; the end event this one.
     bool OpenDeck(const QString &path, bool isDeckFile);
     bool LoadDeckFolder(const QString &path);
     bool LoadDeckFile(const QString &path);
@@ -329,10 +335,14 @@ public:
     TEndLoadCardEvent OnEndLoadCard;
 
 private:
-    // Opening steps shared by both kinds of deck (DeckOpen.cpp).
-    bool BeginOpening(const QString &path, QString *folder);
+    // Opening (DeckOpen.cpp): a fresh deck is read completely and only then takes the place
+    // of this one, so that a failure leaves the open deck, its pile and its state file alone.
+    bool BeginOpening(const QString &path, QString *folder, TDeck &opened) const;
+    void ReadDeckFolder(const QString &folder);
+    void ReadDeckFile(const vtx::TVtxDeckIO &io);
     void SetBackPictures(const QImage &fullBack);
-    void FinishOpening(const vtx::CardPicture &blankPicture, QSize cardSize);
+    void MakeBlankCard(const vtx::CardPicture &blankPicture);
+    void FinishOpening(TDeck &opened, const QString &stateFile);
 
     // Closes the gap a card leaves at position old.
     void CloseGap(int old);

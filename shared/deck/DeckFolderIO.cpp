@@ -39,8 +39,10 @@ QString Tag(const char *section, int n)
 QString FolderPictureName(int id, const QStringList &cardFileNames)
 {
     const int card = id - kBlockFirstCard;
-    if (IsCardNumber(card) && !IsBlank(cardFileNames.value(card)))
-        return TrimBlanks(cardFileNames[card]);
+    // A name from a file never leads out of the deck folder ("../x.jpg", "/tmp/x.jpg").
+    const QString name = IsCardNumber(card) ? TrimBlanks(cardFileNames.value(card)) : QString();
+    if (!IsBlank(name) && IsSafeRelativeName(name))
+        return name;
     return TVtxDeckIO::PictureFileName(id);
 }
 
@@ -144,12 +146,18 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
     const auto picturePath = [&](int id) -> QString {
         QStringList candidates = {FolderPictureName(id, cardFileNames),
                                   TVtxDeckIO::PictureFileName(id)};
+        // Whatever is there under the name counts: one that cannot be read fails the pack.
         for (const QString &name : candidates) {
             const QString path = ResolvePath(dir, name);
-            if (!name.isEmpty() && QFileInfo(path).isFile())
+            if (!name.isEmpty() && QFileInfo::exists(path))
                 return path;
         }
         return {};
+    };
+    const auto fail = [error](const QString &path) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
     };
 
     bool anyMinor = false;
@@ -157,13 +165,19 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
         anyMinor = !picturePath(kBlockFirstCard + card).isEmpty();
     const bool extra = !picturePath(kBlockExtraArcana).isEmpty();
     const int arcana = extra ? 79 : anyMinor ? 78 : 22;
-    const int blanks = picturePath(kBlockFirstBlank + 2).isEmpty() ? 2 : 3;
+    // The blank cards up to the last blank picture present.
+    int blanks = 0;
+    for (int b = 0; b < 3; ++b)
+        if (!picturePath(kBlockFirstBlank + b).isEmpty())
+            blanks = b + 1;
 
     io = TVtxDeckIO();
     io.SetFileHeader(
         TDeckFileHeader::Presets(QFileInfo(dir).fileName(), arcana, blanks, true, false));
     TDescriptionFile info;
-    info.Open(ResolvePath(dir, QStringLiteral("Info.dat")));
+    const QString infoPath = ResolvePath(dir, QStringLiteral("Info.dat"));
+    if (QFileInfo::exists(infoPath) && !info.Open(infoPath))
+        return fail(infoPath);
     io.WriteText(info.ReadSection("[DeckName]"), kBlockDeckName);
     TDeckTextHeader th;
     th.SetPossibleTurned(IsTrue(info.ReadSection("[POSSIBLE_TURNED]")));
@@ -208,8 +222,8 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
 
     for (int id : PictureIds()) {
         const QString path = picturePath(id);
-        if (!path.isEmpty())
-            io.LoadPictureFile(path, id);
+        if (!path.isEmpty() && !io.LoadPictureFile(path, id))
+            return fail(path);
     }
     return true;
 }

@@ -36,13 +36,23 @@ QScreen *PrimaryScreen()
                : nullptr;
 }
 
+// JPEG bytes as a lazily decoded picture; null when they are no JPEG or a size the deck
+// may not hold, and then the first such reason is kept for the user.
+vtx::CardPicture PictureOf(const QByteArray &jpeg, QString *refusal)
+{
+    vtx::CardPicture picture = vtx::CardPicture::FromJpeg(jpeg);
+    if (picture.isNull() && refusal->isEmpty())
+        *refusal = vtx::JpegRefusal(jpeg);
+    return picture;
+}
+
 // A JPEG file as a lazily decoded picture; null when missing, unreadable or not a JPEG.
-vtx::CardPicture ReadPictureFile(const QString &path)
+vtx::CardPicture ReadPictureFile(const QString &path, QString *refusal)
 {
     QByteArray bytes;
     if (!QFileInfo(path).isFile() || !vtx::ReadWholeFile(path, bytes))
         return vtx::CardPicture();
-    return vtx::CardPicture::FromJpeg(bytes);
+    return PictureOf(bytes, refusal);
 }
 
 // The back as a decoded picture, or the placeholder when it cannot be had.
@@ -135,9 +145,8 @@ bool TDeck::OpenDeck(const QString &path, bool isDeckFile)
     return isDeckFile ? LoadDeckFile(path) : LoadDeckFolder(path);
 }
 
-bool TDeck::BeginOpening(const QString &path, QString *folder)
+bool TDeck::BeginOpening(const QString &path, QString *folder, TDeck &opened) const
 {
-    SaveState();
     *folder = QFileInfo(path).absolutePath();
     // The generic texts are part of the installation: without them no deck can be opened.
     const QFileInfo generic(GenericInfoPath());
@@ -145,6 +154,12 @@ bool TDeck::BeginOpening(const QString &path, QString *folder)
         vtx::ShowError(QString::fromUtf8(kMsgNoDeck));
         return false;
     }
+    opened.m_screenHeight = m_screenHeight;
+    opened.m_workArea = m_workArea;
+    // The progress events come from the deck being read; it is complete when it takes
+    // the place of this one.
+    opened.OnBeginLoadCard = OnBeginLoadCard;
+    opened.OnLoadCard = OnLoadCard;
     return true;
 }
 
@@ -156,10 +171,8 @@ void TDeck::SetBackPictures(const QImage &fullBack)
     m_tableBack = QImage();
 }
 
-void TDeck::FinishOpening(const vtx::CardPicture &blankPicture, QSize cardSize)
+void TDeck::MakeBlankCard(const vtx::CardPicture &blankPicture)
 {
-    vtx::MarkCardHeadings(*this);
-
     const QString blankText = QString::fromUtf8(kBlankText);
     TCardDescription blank;
     blank.Picture = blankPicture;
@@ -169,24 +182,66 @@ void TDeck::FinishOpening(const vtx::CardPicture &blankPicture, QSize cardSize)
         blankText;
     blank.Normal = true;
     m_blankCard = blank;
+}
+
+void TDeck::FinishOpening(TDeck &opened, const QString &stateFile)
+{
+    // Everything that can fail has been read: the open deck keeps its state, and the state
+    // file of the new one is read only now, in case both are the same deck.
+    SaveState();
+    opened.m_deckFileName = stateFile;
+    opened.LoadState();
+
+    m_cards = opened.m_cards;
+    m_pileCount = opened.m_pileCount;
+    m_setAsideCount = opened.m_setAsideCount;
+    m_deckFileName = opened.m_deckFileName;
+    m_isNewDeck = opened.m_isNewDeck;
+    m_deckType = opened.m_deckType;
+    m_isDeckFile = opened.m_isDeckFile;
+    m_strengthIsEight = opened.m_strengthIsEight;
+    m_possibleTurned = opened.m_possibleTurned;
+    m_hasOwnTexts = opened.m_hasOwnTexts;
+    m_hasDescription = opened.m_hasDescription;
+    m_hasTextNormal = opened.m_hasTextNormal;
+    m_hasTextTurned = opened.m_hasTextTurned;
+    m_hasSense = opened.m_hasSense;
+    m_hasAddition = opened.m_hasAddition;
+    m_deckName = opened.m_deckName;
+    m_rightsNotice = opened.m_rightsNotice;
+    m_suitNames = opened.m_suitNames;
+    m_fullBack = opened.m_fullBack;
+    m_pileBack = opened.m_pileBack;
+    m_scaledBack = opened.m_scaledBack;
+    m_tableBack = opened.m_tableBack;
+    m_blankCard = opened.m_blankCard;
+    m_cardWidth = opened.m_cardWidth;
+    m_cardHeight = opened.m_cardHeight;
+    // The reader's copy must not write the state file when it goes.
+    opened.m_deckFileName = QStringLiteral("default.dll");
 
     if (OnEndLoadCard)
         OnEndLoadCard(*this, m_isNewDeck, m_deckType);
     if (m_isNewDeck)
         vtx::ShowInformation(QString::fromUtf8(kMsgNewDeck));
-    SetCardSize(cardSize.width(), cardSize.height());
 }
 
 bool TDeck::LoadDeckFolder(const QString &path)
 {
     QString folder;
-    if (!BeginOpening(path, &folder))
+    TDeck opened;
+    if (!BeginOpening(path, &folder, opened))
         return false;
-    SetDeckFileName(path);
-    LoadState();
+    opened.ReadDeckFolder(folder);
+    FinishOpening(opened, StateFileNameFor(path));
+    return true;
+}
 
+void TDeck::ReadDeckFolder(const QString &folder)
+{
+    QString refusal;
     const vtx::CardPicture backFile =
-        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("BackL.jpg")));
+        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("BackL.jpg")), &refusal);
     SetBackPictures(BackOrPlaceholder(backFile));
     if (OnBeginLoadCard)
         OnBeginLoadCard(*this, 0, kCardCount);
@@ -201,9 +256,11 @@ bool TDeck::LoadDeckFolder(const QString &path)
         TCardDescription &info = m_cards[n].Info;
         info.Back = m_pileBack;
         const QString name = n < fileNames.size() ? fileNames[n].trimmed() : QString();
-        // A file that is there but is no readable picture counts as missing.
-        info.Picture =
-            name.isEmpty() ? vtx::CardPicture() : ReadPictureFile(vtx::ResolvePath(folder, name));
+        // A file that is there but is no readable picture counts as missing, and so does a
+        // name that leads out of the deck folder.
+        info.Picture = !vtx::IsSafeRelativeName(name)
+                           ? vtx::CardPicture()
+                           : ReadPictureFile(vtx::ResolvePath(folder, name), &refusal);
         if (info.Picture.isNull()) {
             info.Picture = vtx::CardPicture::FromImage(PlaceholderPicture(info.Name));
             complete = false;
@@ -216,6 +273,7 @@ bool TDeck::LoadDeckFolder(const QString &path)
             OnLoadCard(*this, n + 1, kCardCount);
     }
 
+    bool missing = false;
     if (complete) {
         m_deckType = dtFull;
     } else if (major == kMajorCount && minor == 0) {
@@ -224,34 +282,49 @@ bool TDeck::LoadDeckFolder(const QString &path)
         m_deckType = dtMinor;
     } else {
         m_deckType = dtFull;
-        vtx::ShowError(QString::fromUtf8(kMsgMissingCards));
+        missing = true;
     }
 
     // The blank card: the deck's own, or the back made pale.
     vtx::CardPicture blank =
-        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("Blank2.jpg")));
+        ReadPictureFile(vtx::ResolvePath(folder, QStringLiteral("Blank2.jpg")), &refusal);
     QSize cardSize = blank.size();
     if (blank.isNull()) {
         blank = vtx::CardPicture::FromImage(Lighten(m_fullBack));
         cardSize = m_fullBack.size();
     }
-    FinishOpening(blank, cardSize);
-    return true;
+    vtx::MarkCardHeadings(*this);
+    MakeBlankCard(blank);
+    SetCardSize(cardSize.width(), cardSize.height());
+    if (!refusal.isEmpty())
+        vtx::ShowError(refusal);
+    if (missing)
+        vtx::ShowError(QString::fromUtf8(kMsgMissingCards));
 }
 
 bool TDeck::LoadDeckFile(const QString &path)
 {
     QString folder;
-    if (!BeginOpening(path, &folder))
+    TDeck opened;
+    if (!BeginOpening(path, &folder, opened))
         return false;
     // The file is read and checked before anything of the open deck changes.
     vtx::TVtxDeckIO io;
     if (!io.ReadDeckFile(path))
         return false;
-    SetDeckFileName(path);
-    LoadState();
+    opened.ReadDeckFile(io);
+    // A deck file whose name makes no other state file name keeps its state beside it.
+    QString stateFile = StateFileNameFor(path);
+    if (QFileInfo(stateFile) == QFileInfo(path))
+        stateFile = path + QStringLiteral(".dat");
+    FinishOpening(opened, stateFile);
+    return true;
+}
 
-    SetBackPictures(BackOrPlaceholder(vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockBack))));
+void TDeck::ReadDeckFile(const vtx::TVtxDeckIO &io)
+{
+    QString refusal;
+    SetBackPictures(BackOrPlaceholder(PictureOf(io.BlockStream(vtx::kBlockBack), &refusal)));
     if (OnBeginLoadCard)
         OnBeginLoadCard(*this, 0, kCardCount);
 
@@ -261,9 +334,8 @@ bool TDeck::LoadDeckFile(const QString &path)
     for (int n = 0; n < kCardCount; ++n) {
         TCardDescription &info = m_cards[n].Info;
         info.Back = m_pileBack;
-        info.Picture = n < held
-                           ? vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockFirstCard + n))
-                           : vtx::CardPicture();
+        info.Picture = n < held ? PictureOf(io.BlockStream(vtx::kBlockFirstCard + n), &refusal)
+                                : vtx::CardPicture();
         // Records the file does not hold are kept out of the pile by the window; they
         // still get a picture, so that nothing draws an empty card.
         if (info.Picture.isNull())
@@ -275,11 +347,14 @@ bool TDeck::LoadDeckFile(const QString &path)
 
     vtx::CardPicture blank;
     if (io.FileHeader().BlankCount() >= 1)
-        blank = vtx::CardPicture::FromJpeg(io.BlockStream(vtx::kBlockFirstBlank));
+        blank = PictureOf(io.BlockStream(vtx::kBlockFirstBlank), &refusal);
     if (blank.isNull())
         blank = vtx::CardPicture::FromImage(Lighten(m_fullBack));
-    FinishOpening(blank, m_fullBack.size());
-    return true;
+    vtx::MarkCardHeadings(*this);
+    MakeBlankCard(blank);
+    SetCardSize(m_fullBack.width(), m_fullBack.height());
+    if (!refusal.isEmpty())
+        vtx::ShowError(refusal);
 }
 
 // ---- Screen -------------------------------------------------------------------------------

@@ -64,13 +64,69 @@ QString MarkHeadings(const QString &text)
     return s.left(end);
 }
 
+namespace {
+
+// The index of the brace that closes the group opened at start; -1 when none does.
+qsizetype GroupEnd(const QString &text, qsizetype start)
+{
+    int depth = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == u'{')
+            ++depth;
+        else if (text[i] == u'}' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString EscapeRtfText(const QString &text)
+{
+    static const QRegularExpression markup(QStringLiteral(
+        "\\\\(?:(?:b|i|ul|ulnone|q[cjlr]|pard?|f[is])(?:-?\\d+)?(?![A-Za-z])|[\\\\{} ])"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\') {
+            const QRegularExpressionMatch m =
+                markup.match(text, i, QRegularExpression::NormalMatch,
+                             QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                out += m.captured();
+                i += m.capturedLength() - 1;
+            } else {
+                out += QStringLiteral("\\\\");
+            }
+        } else if (c == u'{' && QStringView(text).mid(i).startsWith(u"{\\pict")) {
+            // A picture group (BitmapToRtfPicture) goes in whole.
+            const qsizetype end = GroupEnd(text, i);
+            if (end < 0) {
+                out += QStringLiteral("\\{");
+            } else {
+                out += QStringView(text).mid(i, end - i + 1);
+                i = end;
+            }
+        } else if (c == u'{' || c == u'}') {
+            out += u'\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString TextToRtf(const QString &text)
 {
     QString d = QStringLiteral(
                     "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\froman\\fprq2"
                     "\\fcharset204{\\*\\fname Times New Roman;}Times New Roman CYR;}{\\f1\\fnil MS "
                     "Sans Serif;}}\\viewkind4\\uc1\\f0\\fs24\\pard\\fi540\\fs24\\qj ") +
-                text + QStringLiteral(" \\par}");
+                EscapeRtfText(text) + QStringLiteral(" \\par}");
     d.replace(QLatin1String("\r\n"), QLatin1String("\\par\\pard\\fi540\\fs24\\qj "));
     d.remove(u'\t');
     d.replace(QStringLiteral("©"), QStringLiteral("\\fs18 ©"));

@@ -18,8 +18,15 @@ namespace vtx {
 // of such a word in lower case; a heading of several capitalised words is one run.
 QString MarkHeadings(const QString &text);
 
+// Braces and backslashes of a text as RTF escapes ("\{", "\}", "\\"), except the markup
+// this system writes into texts (\b, \b0, \i, \i0, \ul, \ulnone, \qc, \qj, \ql, \qr, \par,
+// \pard, \fsN, \fiN, "\ "), picture groups ("{\pict ...}", BitmapToRtfPicture) and
+// characters already escaped: for texts that go into an RTF document.
+QString EscapeRtfText(const QString &text);
+
 // A complete RTF document: every line of text is a justified paragraph with a first-line
 // indent in 12-point Times New Roman; from a "©" on the paragraph is set in 9 points.
+// The text goes through EscapeRtfText first.
 QString TextToRtf(const QString &text);
 
 // A "\pict" group holding the bitmap as a Windows metafile (window origin and extent in

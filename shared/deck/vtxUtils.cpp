@@ -136,6 +136,24 @@ QString ResolvePath(const QString &base, const QString &relative)
     return current;
 }
 
+bool IsSafeRelativeName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        return false;
+    // "C:", "C:\x", and stream names all carry a colon; none belongs in a stored name.
+    if (name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    const QStringList parts = name.split(separators);
+    for (const QString &part : parts) {
+        if (part.trimmed() == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
 QString DeckFolderName(const QString &path)
 {
     // Both separators are accepted: stored paths use "\", native ones "/".
@@ -276,12 +294,35 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
-bool ReadWholeFile(const QString &path, QByteArray &data)
+bool ReadWholeFile(const QString &path, QByteArray &data, qint64 limit, QString *error)
 {
+    data.clear();
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    data = file.readAll();
+        return fail(file.errorString());
+    const auto tooLarge = [&]() { return fail(QStringLiteral("файл больше %1 байт").arg(limit)); };
+    // Checked before anything is allocated; the loop below catches files that grow.
+    if (file.size() > limit)
+        return tooLarge();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(file.size()));
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), qint64(buffer.size()));
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        if (bytes.size() + got > limit)
+            return tooLarge();
+        bytes.append(buffer.data(), qsizetype(got));
+    }
+    data = bytes;
     return true;
 }
 

@@ -3,6 +3,8 @@
 // folder and its paths, the rounding rules, the message sink, the error type and atomic
 // file writing.
 
+#include "VtxRounding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,26 +35,16 @@ QString DataFolder();
 // is everything after it.
 QString ResolvePath(const QString &base, const QString &relative);
 
+// True when name, read from a table or a file, may be joined to one of the program's
+// folders: not empty, not absolute, no drive, no ".." component.
+bool IsSafeRelativeName(const QString &name);
+
 // The name of a deck's folder from a deck path (a folder, a deck file or a state file).
 QString DeckFolderName(const QString &path);
 
 // ---- Rounding ---------------------------------------------------------------------------
 
-// Halves go to the even neighbour.
-inline int Round(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
-// Toward zero.
-inline int Trunc(double value)
-{
-    return static_cast<int>(std::trunc(value));
-}
-// Integer division toward zero (C++ already truncates; named for the places that rely on it).
-inline int Div(int a, int b)
-{
-    return a / b;
-}
+// Round, Trunc and Div come from VtxRounding.h (included above) of the lowest layer.
 
 // ---- Errors -----------------------------------------------------------------------------
 
@@ -136,7 +128,12 @@ private:
 // reason.
 bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error = nullptr);
 
-// Reads a whole file; false when it cannot be opened.
-bool ReadWholeFile(const QString &path, QByteArray &data);
+// The most ReadWholeFile takes unless told otherwise: more than any deck file holds.
+inline constexpr qint64 kReadWholeFileLimit = qint64(1) << 30;
+
+// Reads a whole file; false (data empty, the reason in error when given) when it cannot be
+// opened or read, or holds more than limit bytes.
+bool ReadWholeFile(const QString &path, QByteArray &data, qint64 limit = kReadWholeFileLimit,
+                   QString *error = nullptr);
 
 } // namespace vtx

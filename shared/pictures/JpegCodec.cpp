@@ -36,24 +36,76 @@ constexpr int kMaxSide = 32767;
 constexpr qint64 kMaxPixelsPerByte = 1024;
 constexpr qint64 kAlwaysDecodedPixels = 4 * 1024 * 1024;
 
-bool ReadHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
+// The bytes of entropy-coded data after every start of scan; headers, tables and comment
+// segments do not count, so that padding cannot pass for picture data.
+qint64 EntropyCodedBytes(const QByteArray &jpeg)
+{
+    const auto *p = reinterpret_cast<const uchar *>(jpeg.constData());
+    const qint64 n = jpeg.size();
+    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8)
+        return 0;
+    qint64 total = 0;
+    qint64 i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF || p[i + 1] == 0xFF) { // stray bytes and fill bytes
+            ++i;
+            continue;
+        }
+        const uchar marker = p[i + 1];
+        i += 2;
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (i + 1 >= n)
+            break;
+        const int length = (p[i] << 8) | p[i + 1];
+        if (length < 2)
+            break;
+        i += length;
+        if (marker != 0xDA)
+            continue;
+        // Up to the next marker other than a restart or a stuffed zero.
+        const qint64 start = std::min(i, n);
+        while (i + 1 < n &&
+               !(p[i] == 0xFF && p[i + 1] != 0x00 && (p[i + 1] < 0xD0 || p[i + 1] > 0xD7)))
+            ++i;
+        if (i + 1 >= n)
+            i = n;
+        total += std::max<qint64>(0, i - start);
+    }
+    return total;
+}
+
+enum class HeaderCheck { Unreadable, Accepted, TooLarge, TooLittleData };
+
+HeaderCheck CheckHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
 {
     if (!h || jpeg.isEmpty() || jpeg.size() > INT_MAX)
-        return false;
+        return HeaderCheck::Unreadable;
     int subsamp = 0;
     int colorspace = 0;
     if (tjDecompressHeader3(h, reinterpret_cast<const unsigned char *>(jpeg.constData()),
                             static_cast<unsigned long>(jpeg.size()), width, height, &subsamp,
                             &colorspace) != 0)
-        return false;
-    if (*width <= 0 || *height <= 0 || *width > kMaxSide || *height > kMaxSide)
-        return false;
+        return HeaderCheck::Unreadable;
+    if (*width <= 0 || *height <= 0)
+        return HeaderCheck::Unreadable;
+    const qint64 pixels = qint64(*width) * *height;
+    if (*width > kMaxSide || *height > kMaxSide || pixels > kMaxPicturePixels)
+        return HeaderCheck::TooLarge;
     // Huffman-coded data spends at least one bit on every 8 x 8 block, about 512 pixels a
     // byte at most; a header that claims far more than its data can hold is damage, and a
     // few hundred bytes must not make us allocate gigabytes. Small pictures pass whatever
     // their size, so that a cut-off card still shows its upper part.
-    const qint64 pixels = qint64(*width) * *height;
-    return pixels <= kAlwaysDecodedPixels || pixels <= qint64(jpeg.size()) * kMaxPixelsPerByte;
+    if (pixels > kAlwaysDecodedPixels && pixels > EntropyCodedBytes(jpeg) * kMaxPixelsPerByte)
+        return HeaderCheck::TooLittleData;
+    return HeaderCheck::Accepted;
+}
+
+bool ReadHeader(tjhandle h, const QByteArray &jpeg, int *width, int *height)
+{
+    return CheckHeader(h, jpeg, width, height) == HeaderCheck::Accepted;
 }
 
 } // namespace
@@ -68,6 +120,28 @@ bool JpegSize(const QByteArray &jpeg, QSize *size)
     if (size)
         *size = QSize(w, h);
     return true;
+}
+
+QString JpegRefusal(const QByteArray &jpeg)
+{
+    int w = 0;
+    int h = 0;
+    TjHandle handle(false);
+    switch (CheckHeader(handle.get(), jpeg, &w, &h)) {
+    case HeaderCheck::TooLarge:
+        return QStringLiteral("Рисунок %1 × %2 точек слишком велик: рисунок колоды может "
+                              "иметь не больше %3 миллионов точек.")
+            .arg(w)
+            .arg(h)
+            .arg(kMaxPicturePixels / 1000000);
+    case HeaderCheck::TooLittleData:
+        return QStringLiteral("Рисунок повреждён: его заголовок обещает %1 × %2 точек, а данных "
+                              "в нём намного меньше.")
+            .arg(w)
+            .arg(h);
+    default:
+        return {};
+    }
 }
 
 QImage DecodeJpeg(const QByteArray &jpeg, QSize minSize)

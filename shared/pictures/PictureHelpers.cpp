@@ -1,6 +1,6 @@
 #include "PictureHelpers.h"
 
-#include "vtxUtils.h"
+#include "VtxRounding.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -17,6 +17,8 @@ namespace {
 
 const char *const kNotSpread = "Этот файл не является файлом расклада.";
 const char *const kNotSpreadOrDamaged = "Этот файл не является файлом расклада или повреждён.";
+// Longer first lines than this are no spread's.
+constexpr qint64 kDetectLineLimit = 4096;
 
 // The header record of chunk files.
 struct Header
@@ -149,9 +151,13 @@ int TCreaterasklad::DetectFormat(const QString &fileName)
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         return kNotASpread;
-    if (file.readLine().contains(kTextMagic))
+    // Both magics stand in short lines; a file without line breaks is not read whole.
+    const QByteArray first = file.readLine(kDetectLineLimit);
+    if (first.contains(kTextMagic))
         return kTextSpread;
-    if (file.readLine().contains(kChunkMagicWord))
+    if (!first.endsWith('\n'))
+        return kNotASpread;
+    if (file.readLine(kDetectLineLimit).contains(kChunkMagicWord))
         return kChunkSpread;
     return kNotASpread;
 }

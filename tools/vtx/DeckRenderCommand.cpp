@@ -12,6 +12,7 @@ namespace vtxcli {
 namespace {
 
 constexpr int kThumbHeight = 120;
+constexpr int kMaxThumbAspect = 4;
 constexpr int kColumns = 10;
 constexpr int kGap = 8;
 constexpr int kLabelHeight = 16;
@@ -38,12 +39,26 @@ struct SinkGuard
     SinkGuard &operator=(const SinkGuard &) = delete;
 };
 
+// A thumbnail fits a box kThumbHeight high and at most kMaxThumbAspect times as wide, so
+// that a card of absurd proportions cannot make a thumbnail (or a sheet) of gigabytes.
+QSize ThumbSize(QSize picture)
+{
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return QSize();
+    const qint64 maxWidth = qint64(kThumbHeight) * kMaxThumbAspect;
+    const qint64 width = qint64(picture.width()) * kThumbHeight / picture.height();
+    if (width <= maxWidth)
+        return QSize(int(std::max<qint64>(1, width)), kThumbHeight);
+    const qint64 height = qint64(picture.height()) * maxWidth / picture.width();
+    return QSize(int(maxWidth), int(std::max<qint64>(1, height)));
+}
+
 QImage Thumb(const QImage &picture)
 {
-    if (picture.isNull() || picture.height() <= 0)
+    const QSize size = ThumbSize(picture.size());
+    if (picture.isNull() || size.isEmpty())
         return QImage();
-    const int w = std::max(1, int(qint64(picture.width()) * kThumbHeight / picture.height()));
-    QImage thumb(w, kThumbHeight, QImage::Format_RGB32);
+    QImage thumb(size, QImage::Format_RGB32);
     thumb.fill(Qt::white);
     vtx::ShrinkPicture(picture, thumb);
     return thumb;
@@ -53,8 +68,7 @@ QImage Thumb(const vtx::CardPicture &picture)
 {
     if (picture.isNull())
         return QImage();
-    const int w = std::max(1, int(qint64(picture.width()) * kThumbHeight / picture.height()));
-    return picture.Shrunk(QSize(w, kThumbHeight));
+    return picture.Shrunk(ThumbSize(picture.size()));
 }
 
 struct Tile
@@ -128,6 +142,9 @@ int RunDeckRender(const QStringList &args)
         Err(QStringLiteral("vtx deck render: %1 does not exist\n").arg(args[0]));
         return 1;
     }
+    // Decks open only with the generic card texts of an installation.
+    if (!SeedDataFolderOnFirstUse())
+        return 1;
     ErrSink sink;
     const SinkGuard guard(&sink); // also when the deck file reader throws
     TDeck deck;

@@ -10,6 +10,37 @@
 namespace vtxcli {
 namespace {
 
+} // namespace
+
+bool SeedDataFolderOnFirstUse()
+{
+    const QString home = vtx::DataFolder();
+    QStringList copied;
+    QString error;
+    switch (vtxcontent::SeedDataFolder(home, &copied, &error)) {
+    case vtxcontent::SeedResult::NotNeeded:
+        return true;
+    case vtxcontent::SeedResult::Seeded:
+        Err(QStringLiteral("vtx: %1 had no card texts; copied %2 files of the demo content "
+                           "into it\n")
+                .arg(home)
+                .arg(copied.size()));
+        return true;
+    case vtxcontent::SeedResult::NoContent:
+        Err(QStringLiteral("vtx: %1 has no card texts and no demo content was found to copy "
+                           "(see vtx seed)\n")
+                .arg(home));
+        return false;
+    case vtxcontent::SeedResult::Failed:
+        break;
+    }
+    Err(QStringLiteral("vtx: %1 has no card texts; copying the demo content failed: %2\n")
+            .arg(home, error));
+    return false;
+}
+
+namespace {
+
 int RunSeed(const QStringList &args)
 {
     if (args.size() > 1) {

@@ -21,6 +21,11 @@ struct Command
 // Called from a static object in each command file.
 bool RegisterCommand(const Command &command);
 
+// What the programs do at their first start: a data folder without generic card texts gets
+// the demo content, and standard error says so. For the commands that open decks. False
+// (after the reason on standard error) when it needed the content and could not get it.
+bool SeedDataFolderOnFirstUse();
+
 // Standard output and error as UTF-8.
 void Out(const QString &text);
 void Err(const QString &text);

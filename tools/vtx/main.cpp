@@ -54,11 +54,24 @@ void Err(const QString &text)
     std::fflush(stderr);
 }
 
+namespace {
+
+// Qt's notes and warnings (a missing runtime folder, fonts of the offscreen platform) are no
+// business of a vtx user; VTX_QT_MESSAGES=1 shows them for debugging.
+void QtMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIsSet("VTX_QT_MESSAGES"))
+        Err(message + QLatin1Char('\n'));
+}
+
+} // namespace
+
 } // namespace vtxcli
 
 int main(int argc, char **argv)
 {
     using namespace vtxcli;
+    qInstallMessageHandler(QtMessages);
     // Pictures and fonts need a GUI application; "offscreen" keeps vtx free of a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

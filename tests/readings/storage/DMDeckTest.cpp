@@ -76,6 +76,22 @@ TEST_F(DMDeck, FirstStartScansEveryFolderBelowCards)
     EXPECT_EQ(Rows(dm).size(), 4u);
 }
 
+TEST_F(DMDeck, DamagedDeckFileIsListedUnderItsFolderName)
+{
+    DeckFile("Cut", "Обрезанная", false);
+    DeckFile("Whole", "Целая", false);
+    FolderDeck("Tarot");
+    QFile cut(PathOf("Cards/Cut/Cut.vxk"));
+    ASSERT_TRUE(cut.resize(400));
+
+    TFormDMDeck dm(Folder());
+    dm.EnsureDeckRegistry();
+    EXPECT_EQ(Rows(dm), (std::vector<Row>{{0, "Cut", "Cut", true},
+                                          {1, "Tarot", "Tarot", true},
+                                          {2, "Whole", "Целая", false}}));
+    EXPECT_EQ(dm.FirstDeckFolder(), PathOf("Cards/Cut"));
+}
+
 TEST_F(DMDeck, FirstStartWithoutCardsFolderCreatesAnEmptyRegistry)
 {
     TFormDMDeck dm(Folder());

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -181,4 +182,61 @@ TEST(DeckFolder, PackDerivesCountsFromThePictures)
     QString error;
     EXPECT_FALSE(PackDeckFolder(dir.filePath("none"), {}, io, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(DeckFolder, PictureNamesFromAFileStayInsideTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("deck/inner");
+    QStringList names = GenericNames();
+    names[0] = "../escape.jpg";
+    names[1] = dir.filePath("absolute.jpg");
+    names[2] = "sub/../../../up.jpg";
+    names[3] = "..\\back.jpg";
+    QStringList written;
+    ASSERT_TRUE(UnpackDeck(MakeDeck(true), folder, names, &written));
+    for (const char *outside :
+         {"deck/escape.jpg", "absolute.jpg", "up.jpg", "deck/back.jpg", "deck/..\\back.jpg"})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(outside))) << outside;
+    for (const char *inside : {"Major00.jpg", "Major01.jpg", "Major02.jpg", "Major03.jpg"})
+        EXPECT_TRUE(written.contains(inside)) << inside;
+    EXPECT_EQ(QDir(dir.filePath("deck")).entryList(QDir::Files), QStringList());
+
+    // Packing takes nothing from outside either: the folder's own pictures are used.
+    WriteFileAtomic(dir.filePath("deck/escape.jpg"), Jpeg(200));
+    TVtxDeckIO packed;
+    ASSERT_TRUE(PackDeckFolder(folder, names, packed));
+    EXPECT_EQ(packed.BlockStream(20), MakeDeck(true).BlockStream(20));
+}
+
+TEST(DeckFolder, PackFailsOnWhatItCannotReadAndCountsTheBlanks)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("deck");
+    QDir().mkpath(folder);
+    for (int n = 0; n < 22; ++n)
+        WriteFileAtomic(
+            QDir(folder).filePath(QStringLiteral("Major%1.jpg").arg(n, 2, 10, QChar('0'))),
+            Jpeg(n));
+    TVtxDeckIO io;
+    ASSERT_TRUE(PackDeckFolder(folder, {}, io));
+    EXPECT_EQ(io.FileHeader().BlankCount(), 0);
+    WriteFileAtomic(QDir(folder).filePath("Blank2.jpg"), Jpeg(1));
+    ASSERT_TRUE(PackDeckFolder(folder, {}, io));
+    EXPECT_EQ(io.FileHeader().BlankCount(), 1);
+    WriteFileAtomic(QDir(folder).filePath("Blank3.jpg"), Jpeg(1));
+    ASSERT_TRUE(PackDeckFolder(folder, {}, io));
+    EXPECT_EQ(io.FileHeader().BlankCount(), 2);
+
+    // A name that is there but cannot be read as a file (a folder by that name).
+    for (const char *unreadable : {"Info.dat", "Major05.jpg", "Blank2.jpg"}) {
+        const QString path = QDir(folder).filePath(unreadable);
+        QFile::rename(path, path + ".away");
+        ASSERT_TRUE(QDir().mkpath(path));
+        QString error;
+        EXPECT_FALSE(PackDeckFolder(folder, {}, io, &error)) << unreadable;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(unreadable))) << error.toStdString();
+        QDir().rmdir(path);
+        QFile::rename(path + ".away", path);
+    }
 }

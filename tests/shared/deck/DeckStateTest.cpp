@@ -67,6 +67,38 @@ TEST_F(DeckState, FileNameRules)
     deck.SetDeckFileName(QStringLiteral("/data/Cards/Folder/DeckState.dat"));
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("/data/Cards/Folder/DeckState.dat"));
     EXPECT_EQ(TDeck::StateFileNameFor(QStringLiteral("a.vxk.Vxk")), QStringLiteral("a.dat.dat"));
+    // Other deck files never name themselves.
+    const char *const cases[][2] = {{"/d/Pack.vxo", "/d/Pack.dat"},
+                                    {"/d/Pack.VXO", "/d/Pack.dat"},
+                                    {"/d/Deck", "/d/Deck.dat"},
+                                    {"/d.x/.vxo", "/d.x/.vxo.dat"},
+                                    {"/d/a.b.c", "/d/a.b.dat"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TDeck::StateFileNameFor(QString::fromUtf8(c[0])), QString::fromUtf8(c[1]))
+            << c[0];
+}
+
+TEST_F(DeckState, NeverReplacesAFileThatIsNoStateFile)
+{
+    // A big file without the tag (a deck that happens to carry the name) stays; a small
+    // damaged state file is written anew.
+    const QByteArray big(70 * 1024, 'x');
+    const QByteArray damaged = "DeckState?\r\n";
+    for (const QByteArray &content : {big, damaged}) {
+        const QString path = Path(QStringLiteral("Deck.dat"));
+        WriteFile(path, content);
+        {
+            TDeck deck;
+            deck.SetDeckFileName(path);
+            EXPECT_EQ(deck.SaveState(), content == damaged);
+        }
+        const QByteArray now = ReadFile(path);
+        if (content == big) {
+            EXPECT_EQ(now, big);
+        } else {
+            EXPECT_TRUE(now.startsWith("DeckState!\r\n"));
+        }
+    }
 }
 
 TEST_F(DeckState, ShuffledOrderSurvivesSaveAndLoad)

@@ -1,4 +1,5 @@
 #include "RtfText.h"
+#include "RtfReader.h"
 #include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
@@ -61,6 +62,33 @@ TEST(TextToRtf, WrapsLinesAsJustifiedParagraphs)
     EXPECT_EQ(TextToRtf(""), kHeader + " \\par}");
     EXPECT_EQ(TextToRtf("Первая\r\n\tВторая © Автор"),
               kHeader + "Первая\\par\\pard\\fi540\\fs24\\qj Вторая \\fs18 © Автор \\par}");
+}
+
+TEST(TextToRtf, EscapesBracesAndBackslashesButNotTheMarkup)
+{
+    struct Case
+    {
+        const char *text;
+        const char *body;  // between the header and " \\par}"
+        const char *plain; // what an RTF reader shows
+    };
+    const Case cases[] = {
+        {"Круг {внутри} круга", "Круг \\{внутри\\} круга", "Круг {внутри} круга"},
+        {"AC\\DC C:\\windows\\temp \\'e0", "AC\\\\DC C:\\\\windows\\\\temp \\\\'e0",
+         "AC\\DC C:\\windows\\temp \\'e0"},
+        {"}{", "\\}\\{", "}{"},
+        {"\\bold \\b Сила\\b0 .", "\\\\bold \\b Сила\\b0 .", "\\bold Сила."},
+        {"{\\pict\\wmetafile8 0A}{\\pict", "{\\pict\\wmetafile8 0A}\\{\\\\pict", nullptr},
+        {"\\qc \\b Колода\\b0 \\ulnone\\pard\\fi540\\ x \\{ \\\\",
+         "\\qc \\b Колода\\b0 \\ulnone\\pard\\fi540\\ x \\{ \\\\", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString rtf = TextToRtf(QString::fromUtf8(c.text));
+        EXPECT_EQ(rtf, kHeader + QString::fromUtf8(c.body) + " \\par}") << c.text;
+        if (c.plain) {
+            EXPECT_EQ(RtfToPlainText(rtf).trimmed(), QString::fromUtf8(c.plain)) << c.text;
+        }
+    }
 }
 
 TEST(RussianLongDate, GenitiveMonthNames)

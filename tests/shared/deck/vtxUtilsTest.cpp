@@ -189,3 +189,35 @@ TEST(WriteFileAtomic, ReplacesWholeOrLeavesOldFile)
     EXPECT_FALSE(WriteFileAtomic(dir.filePath("no/such/file"), "x"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
 }
+
+TEST(ReadWholeFile, BoundedAndReportsReadErrors)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bin");
+    ASSERT_TRUE(WriteFileAtomic(path, QByteArray(100, 'x')));
+    QByteArray data;
+    QString error;
+    EXPECT_TRUE(ReadWholeFile(path, data, 100, &error));
+    EXPECT_EQ(data.size(), 100);
+    EXPECT_FALSE(ReadWholeFile(path, data, 99, &error));
+    EXPECT_TRUE(data.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+
+    // Beyond the default limit: refused before anything is read (the file is sparse).
+    QFile huge(dir.filePath("huge.bin"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kReadWholeFileLimit + 1));
+    huge.close();
+    EXPECT_FALSE(ReadWholeFile(huge.fileName(), data));
+    EXPECT_TRUE(data.isEmpty());
+
+    // Opens but cannot be read: a folder, and memory that is not mapped.
+    error.clear();
+    EXPECT_FALSE(ReadWholeFile(dir.path(), data, kReadWholeFileLimit, &error));
+    EXPECT_FALSE(error.isEmpty());
+    if (QFileInfo::exists("/proc/self/mem")) {
+        error.clear();
+        EXPECT_FALSE(ReadWholeFile("/proc/self/mem", data, kReadWholeFileLimit, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+}

@@ -1,4 +1,5 @@
 #include "CardPicture.h"
+#include "DeckMaker.h"
 #include "JpegCodec.h"
 #include "Lanczos.h"
 #include "PictureHelpers.h"
@@ -88,6 +89,43 @@ TEST(Jpeg, BadBytesNeverCrash)
     EXPECT_TRUE(EncodeJpeg(QImage(), 80).isEmpty());
     // Damaged data earlier does not spoil later decodes.
     EXPECT_EQ(DecodeJpeg(jpeg).size(), QSize(64, 64));
+}
+
+TEST(Jpeg, HeaderSizeIsCheckedAgainstTheScanDataAndACeiling)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray jpeg;
+        bool accepted;
+        const char *refusal; // part of the message
+    };
+    const Case cases[] = {
+        {"16384 x 16384 padded with 256 KB of comments",
+         DeckMaker::ClaimingJpeg(16384, 16384, 4 * 65533, 0), false, "слишком велик"},
+        {"7000 x 7000 padded with 256 KB of comments",
+         DeckMaker::ClaimingJpeg(7000, 7000, 4 * 65533, 0), false, "обещает 7000 × 7000"},
+        {"9000 x 9000 with enough scan data for its size",
+         DeckMaker::ClaimingJpeg(9000, 9000, 0, 100000), false, "слишком велик"},
+        {"4000 x 4000 with enough scan data", DeckMaker::ClaimingJpeg(4000, 4000, 0, 20000), true,
+         ""},
+        {"2000 x 2000, small pictures pass", DeckMaker::ClaimingJpeg(2000, 2000, 0, 0), true, ""},
+    };
+    for (const Case &c : cases) {
+        QSize size;
+        EXPECT_EQ(JpegSize(c.jpeg, &size), c.accepted) << c.what;
+        EXPECT_EQ(CardPicture::FromJpeg(c.jpeg).isNull(), !c.accepted) << c.what;
+        const QString refusal = JpegRefusal(c.jpeg);
+        if (c.accepted) {
+            EXPECT_TRUE(refusal.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal)))
+                << c.what << ": " << refusal.toStdString();
+            EXPECT_TRUE(DecodeJpeg(c.jpeg).isNull()) << c.what;
+        }
+    }
+    // Pictures that are no JPEG at all are no matter of size.
+    EXPECT_TRUE(JpegRefusal("not a jpeg").isEmpty());
 }
 
 TEST(Lanczos, ReturnsExactlyTheRequestedSize)

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <bitset>
 
 class DeckMaker
@@ -88,6 +89,40 @@ public:
         QImage img(size, QImage::Format_RGB32);
         img.fill(color);
         return vtx::EncodeJpeg(img, 90);
+    }
+
+    // A small real JPEG whose frame header claims width x height, with comment segments of
+    // the given total size after its start and bytes of made-up scan data before the real.
+    static QByteArray ClaimingJpeg(int width, int height, int commentBytes, int scanBytes)
+    {
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 120, 150));
+        QByteArray jpeg = vtx::EncodeJpeg(picture, 80);
+        const auto markerAt = [&jpeg](uchar marker) {
+            for (qsizetype i = 0; i + 1 < jpeg.size(); ++i)
+                if (uchar(jpeg[i]) == 0xFF && uchar(jpeg[i + 1]) == marker)
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype frame = markerAt(0xC0);
+        jpeg[frame + 5] = char(height >> 8);
+        jpeg[frame + 6] = char(height);
+        jpeg[frame + 7] = char(width >> 8);
+        jpeg[frame + 8] = char(width);
+        const qsizetype scan = markerAt(0xDA);
+        const int scanHeader = (uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]);
+        jpeg.insert(scan + 2 + scanHeader, QByteArray(scanBytes, '\x55'));
+        QByteArray comments;
+        for (int left = commentBytes; left > 0;) {
+            const int part = std::min(left, 65533);
+            comments += "\xFF\xFE";
+            comments += char((part + 2) >> 8);
+            comments += char((part + 2) & 0xFF);
+            comments += QByteArray(part, 'c');
+            left -= part;
+        }
+        jpeg.insert(2, comments);
+        return jpeg;
     }
 
     // A folder deck with the pictures of the given cards; returns the path by which it

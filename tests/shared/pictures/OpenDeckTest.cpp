@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
 
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -341,4 +343,134 @@ TEST_F(OpenDeck, FolderAndDeckFileOpenToTheSameCards)
     EXPECT_EQ(folderDeck.PileBack().size(), fileDeck.PileBack().size());
     EXPECT_EQ(QSize(folderDeck.CardWidth(), folderDeck.CardHeight()),
               QSize(fileDeck.CardWidth(), fileDeck.CardHeight()));
+}
+
+namespace {
+
+// Every file under a folder with its bytes.
+std::map<QString, QByteArray> FilesUnder(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files[file.fileName()] = file.readAll();
+    }
+    return files;
+}
+
+// A deck file rewritten as another file, with a package flag and block replaced.
+QString Rewrite(const QString &from, const QString &to, int block, const QByteArray &bytes)
+{
+    vtx::TVtxDeckIO io;
+    EXPECT_TRUE(io.ReadDeckFile(from));
+    vtx::TDeckFileHeader header = io.FileHeader();
+    header.SetIsPackage(true);
+    io.SetFileHeader(header);
+    if (block >= 0)
+        io.WritePicture(bytes, block);
+    EXPECT_TRUE(io.WriteDeckFile(to));
+    return to;
+}
+
+} // namespace
+
+TEST_F(OpenDeck, DamagedPackageLeavesTheOpenDeckAndEveryFileAlone)
+{
+    const QString good = m_maker.MakeFolderDeck(QStringLiteral("Good"));
+    ASSERT_TRUE(m_deck.OpenDeck(good, false));
+    m_deck.CutPile(20);
+    m_deck.SetNormal(3, false);
+    const std::vector<int> order = PileOrder(m_deck);
+    const QImage back = m_deck.FullBack();
+
+    // Text block 14 holds one list where six belong.
+    const QString source = m_maker.MakeDeckFile(QStringLiteral("Pack"));
+    const QString damaged =
+        Rewrite(source, m_maker.Cards() + "/Pack/Pack.vxo", vtx::kBlockCardTexts,
+                vtx::TVtxDeckIO::WriteTextList({QStringLiteral("x")}));
+    const auto before = FilesUnder(m_maker.Home());
+
+    m_sink.entries.clear();
+    EXPECT_THROW(m_deck.OpenDeck(damaged, true), vtx::VtxError);
+    EXPECT_EQ(m_deck.DeckFileName(), good);
+    EXPECT_FALSE(m_deck.IsDeckFile());
+    EXPECT_EQ(PileOrder(m_deck), order);
+    EXPECT_FALSE(m_deck.Card(3).Info.Normal);
+    EXPECT_EQ(m_deck.FullBack(), back);
+    EXPECT_EQ(m_deck.Card(0).Info.Name, DeckMaker::GenericName(0));
+    EXPECT_TRUE(Near(m_deck.Card(0).Info.Picture.Image().pixel(30, 50), DeckMaker::CardColor(0)));
+    EXPECT_FALSE(m_sink.Texts().contains(kMsgNewDeck));
+    EXPECT_TRUE(FilesUnder(m_maker.Home()) == before);
+
+    // A deck that never opened writes no state file when it goes.
+    {
+        TDeck other;
+        EXPECT_THROW(other.OpenDeck(damaged, true), vtx::VtxError);
+        EXPECT_EQ(other.DeckFileName(), QStringLiteral("default.dll"));
+    }
+    EXPECT_TRUE(FilesUnder(m_maker.Home()) == before);
+
+    // The good deck still opens after it, with the pile it had.
+    ASSERT_TRUE(m_deck.OpenDeck(good, false));
+    EXPECT_EQ(PileOrder(m_deck), order);
+}
+
+TEST_F(OpenDeck, StateFileOfADeckFileIsNeverADeckFile)
+{
+    const QString source = m_maker.MakeDeckFile(QStringLiteral("Names"));
+    const QString folder = m_maker.Cards() + "/Names";
+    struct Case
+    {
+        const char *deckFile;
+        const char *stateFile;
+    };
+    for (const Case &c : {Case{"Names.vxo", "Names.dat"}, Case{"Plain", "Plain.dat"},
+                          Case{"Other.dat", "Other.dat.dat"}}) {
+        const QString path = Rewrite(source, folder + "/" + c.deckFile, -1, {});
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        {
+            TDeck deck;
+            deck.SetScreenHeight(1024);
+            ASSERT_TRUE(deck.OpenDeck(path, true)) << c.deckFile;
+            EXPECT_EQ(deck.DeckFileName(), folder + "/" + c.stateFile) << c.deckFile;
+            deck.CutPile(5);
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes) << c.deckFile;
+        QFile state(folder + "/" + c.stateFile);
+        ASSERT_TRUE(state.open(QIODevice::ReadOnly)) << c.deckFile;
+        EXPECT_TRUE(state.readAll().startsWith("DeckState!")) << c.deckFile;
+    }
+}
+
+TEST_F(OpenDeck, PicturesBeyondTheCeilingAreRefusedWithAMessage)
+{
+    const QString source = m_maker.MakeDeckFile(QStringLiteral("Huge"));
+    struct Case
+    {
+        const char *what;
+        QByteArray back;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"16384 x 16384 padded with comments", DeckMaker::ClaimingJpeg(16384, 16384, 4 * 65533, 0),
+         "слишком велик"},
+        {"7000 x 7000 padded with comments", DeckMaker::ClaimingJpeg(7000, 7000, 4 * 65533, 0),
+         "обещает 7000 × 7000"},
+        {"9000 x 9000", DeckMaker::ClaimingJpeg(9000, 9000, 0, 100000), "слишком велик"},
+    };
+    for (const Case &c : cases) {
+        const QString path =
+            Rewrite(source, m_maker.Cards() + "/Huge/Huge.vxo", vtx::kBlockBack, c.back);
+        m_sink.entries.clear();
+        ASSERT_TRUE(m_deck.OpenDeck(path, true)) << c.what;
+        EXPECT_EQ(m_deck.FullBack().size(), QSize(200, 400)) << c.what; // the placeholder
+        EXPECT_TRUE(m_sink.Texts().join('\n').contains(QString::fromUtf8(c.message)))
+            << c.what << ": " << m_sink.Texts().join('\n').toStdString();
+    }
 }

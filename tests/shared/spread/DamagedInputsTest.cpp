@@ -293,6 +293,32 @@ TEST(DamagedSpreadInputs, TextFiles)
     RunCases(dir, cases);
 }
 
+TEST(DamagedSpreadInputs, FormatDetectionReadsOnlyShortLines)
+{
+    QTemporaryDir dir;
+    struct Detect
+    {
+        const char *what;
+        QByteArray bytes;
+        int format;
+    };
+    const QByteArray longLine(1 << 20, 'x');
+    const Detect cases[] = {
+        {"text magic in a short first line", "RuriZarurarar!\r\n", kTextSpread},
+        {"text magic after a megabyte without line breaks", longLine + "RuriZarurarar!\r\n",
+         kNotASpread},
+        {"chunk magic after a megabyte-long first line",
+         longLine + "\r\nVaticinatorixArranging2!\r\n", kNotASpread},
+        {"chunk magic in the second line",
+         QByteArray("\x10\0\0\0", 4) + "\r\nVaticinatorixArranging2!\r\n", kChunkSpread},
+    };
+    for (const Detect &c : cases) {
+        const QString path = dir.filePath("detect.vxa");
+        ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
+        EXPECT_EQ(TCreaterasklad::DetectFormat(path), c.format) << c.what;
+    }
+}
+
 TEST(DamagedSpreadInputs, PositionFiles)
 {
     QTemporaryDir dir;

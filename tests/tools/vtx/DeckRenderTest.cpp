@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -88,4 +89,54 @@ TEST(VtxDeckRender, DeckFileAndErrors)
     EXPECT_TRUE(foreign.err.contains(QStringLiteral("Файл повреждён")))
         << foreign.err.toStdString();
     EXPECT_EQ(RunVtx({"deck", "render", deckFile}).exitCode, 2);
+}
+
+TEST(VtxDeckRender, CardsOfAbsurdProportionsMakeBoundedThumbnails)
+{
+    DeckMaker maker;
+    const QString statePath = maker.MakeFolderDeck(QStringLiteral("Wide"));
+    const QString folder = QFileInfo(statePath).absolutePath();
+    for (const auto &[file, size] :
+         {std::pair{"/Major00.jpg", QSize(32767, 1)}, std::pair{"/Major01.jpg", QSize(1, 32767)}}) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 0, 0));
+        DeckMaker::WriteFile(folder + file, vtx::EncodeJpeg(picture, 90));
+    }
+    const QString out = maker.Home() + "/wide.png";
+    const VtxResult r = RunVtx({"deck", "render", folder, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage sheet(out);
+    ASSERT_FALSE(sheet.isNull());
+    // The widest thumbnail is four times its height: 480 pixels in a cell of 488.
+    EXPECT_EQ(sheet.size(), QSize(8 + 10 * 488, 28 + 8 + 8 * 144));
+    EXPECT_TRUE(Near(sheet.pixel(8 + 4, 28), qRgb(200, 0, 0), 40));
+}
+
+TEST(VtxDeckRender, SeedsAFreshDataFolderAndSaysSo)
+{
+    DeckMaker maker; // the deck file lies outside the data folder below
+    const QString deckFile = maker.MakeDeckFile(QStringLiteral("Outside"), 22, 0);
+    QTemporaryDir fresh;
+    qputenv("VATICINATORIX_HOME", fresh.path().toUtf8());
+    // Outside a desktop session there is no runtime folder; Qt would say so.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString out = fresh.filePath("sheet.png");
+    const VtxResult r = RunVtx({"deck", "render", deckFile, out});
+    const VtxResult again = RunVtx({"deck", "render", deckFile, out});
+    qputenv("VATICINATORIX_HOME", maker.Home().toUtf8());
+    if (!runtime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(fresh.filePath("Cards/Info.dat")).isFile());
+    EXPECT_FALSE(QImage(out).isNull());
+    // One line about the seeding and nothing else: no warnings of the libraries.
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("vtx: ") && lines[0].contains("demo content"))
+        << r.err.toStdString();
+
+    // Seeded once: the next run says nothing.
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
 }
