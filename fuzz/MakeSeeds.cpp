@@ -4,6 +4,7 @@
 //   fuzz_seeds OUTDIR
 #include "Deck.h"
 #include "DescriptionFile.h"
+#include "RtfText.h"
 #include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
@@ -266,6 +267,33 @@ void VxcSeeds(const QString &work)
 
 } // namespace
 
+// Documents as the programs write them (texts with headings, braces and pictures) and a
+// word processor's kind of document; metafiles as the RTF writer makes them.
+void RtfSeeds()
+{
+    Put("fuzz_rtf", QStringLiteral("heading.rtf"),
+        vtx::ToCp1251(vtx::TextToRtf(
+            vtx::MarkHeadings(QStringLiteral("СИЛА. Смысл {в скобках}\r\n\tВторая © Автор")))));
+    Put("fuzz_rtf", QStringLiteral("description.rtf"),
+        vtx::ToCp1251(vtx::TextToRtf(QStringLiteral("\\qc \\b Колода\\b0 \r\nО ней C:\\x"))));
+    QString picture;
+    vtx::BitmapToRtfPicture(Sample(6, 4), picture);
+    Put("fuzz_rtf", QStringLiteral("picture.rtf"),
+        vtx::ToCp1251(QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\pard\\qc ") + picture +
+                      QStringLiteral(" \\par}")));
+    Put("fuzz_rtf", QStringLiteral("word.rtf"),
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0"
+        "\\blue0;}\\f0\\fs20\\cf1\\i\\ul x\\'e0\\u1072?\\ulnone\\i0\\par\\pard\\qr\\li200\\sb100 "
+        "{\\*\\unknown skipped}\\tab y\\line z}");
+    Put("fuzz_rtf", QStringLiteral("plain.txt"), "Просто текст { } \\ без RTF");
+    for (const QSize size : {QSize(6, 4), QSize(1, 1), QSize(3, 7)}) {
+        const QByteArray metafile =
+            vtx::BitmapToWindowsMetafile(Sample(size.width(), size.height()), 100, 100);
+        Put("fuzz_rtf_wmf", QStringLiteral("bitmap-%1x%2.wmf").arg(size.width()).arg(size.height()),
+            metafile);
+    }
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -282,6 +310,7 @@ int main(int argc, char **argv)
     JpegSeeds();
     DeckSeeds();
     InfoSeeds();
+    RtfSeeds();
 #ifdef HAVE_VX_SPREAD
     SpreadSeeds();
     VxcSeeds(work);
