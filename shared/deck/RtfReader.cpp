@@ -372,7 +372,11 @@ private:
         ApplyBlockFormat();
     }
 
-    double TwipsToPixels(int twips) const { return twips * m_options.pixelsPerInch / 1440.0; }
+    // In double (a parameter may be near the int limit), and within a sane page.
+    double TwipsToPixels(int twips) const
+    {
+        return std::clamp(double(twips) * m_options.pixelsPerInch / 1440.0, -32767.0, 32767.0);
+    }
 
     QTextBlockFormat BlockFormat() const
     {

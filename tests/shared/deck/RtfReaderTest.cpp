@@ -10,6 +10,8 @@
 #include <QTextFragment>
 #include <QTextImageFormat>
 
+#include <cmath>
+
 using namespace vtx;
 
 namespace {
@@ -170,11 +172,17 @@ TEST(RtfReader, DamagedDocumentsDoNotCrash)
         "{\\rtf1 {\\pict\\wmetafile8 0102030405}}",
         "{\\rtf1 {\\pict\\bin999 ab}}",
         "{\\rtf1 {\\pict\\wmetafile8 010009000003FFFFFFFF0000FFFFFFFF0000}}",
+        // fuzz: indents and spacing near the int limit overflowed the pixel conversion.
+        "{\\rtf1 \\li999999999999 \\ri-999999999999 \\sb999999999 \\fi999999999 a\\par b}",
+        "{\\rtf1 {\\pict\\picwgoal999999999999\\pichgoal999999999 00}}",
     };
     for (const char *text : damaged) {
         QTextDocument doc;
         RtfToDocument(QString::fromLatin1(text), doc);
-        SUCCEED();
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            EXPECT_LE(std::abs(b.blockFormat().leftMargin()), 32767.0) << text;
+            EXPECT_LE(std::abs(b.blockFormat().textIndent()), 32767.0) << text;
+        }
     }
     // A metafile whose bitmap claims more rows than it carries is not read.
     QImage bitmap(2, 2, QImage::Format_RGB32);
