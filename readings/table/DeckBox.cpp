@@ -84,10 +84,9 @@ QImage TDeckBox::PositionPicture(int position) const
     }
     const int card = m_deck->CardAt(position);
     const TCardDescription &info = m_deck->Card(card).Info;
-    picture = info.Picture.isNull()
-                  ? TDeck::PlaceholderPicture(info.Name).scaled(picture.size())
-                  : info.Picture.Image().scaled(picture.size(), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation);
+    // Decoded near the pile's size, not at full size: a shuffle rebuilds all of them.
+    picture = info.Picture.isNull() ? TDeck::PlaceholderPicture(info.Name).scaled(picture.size())
+                                    : info.Picture.Shrunk(picture.size());
     picture = picture.convertToFormat(QImage::Format_RGB32);
     if (m_deck->UseReversed() && !info.Normal)
         vtx::RotateHalfTurn(picture);
@@ -95,8 +94,27 @@ QImage TDeckBox::PositionPicture(int position) const
     return picture;
 }
 
+QVector<int> TDeckBox::PileSignature() const
+{
+    QVector<int> signature{Opened ? 1 : 0, m_deck && m_deck->UseReversed() ? 1 : 0, m_cardW};
+    const int count = m_deck ? m_deck->PileCount() : 0;
+    for (int p = 0; p < count; ++p) {
+        const int card = m_deck->CardAt(p);
+        signature << (m_deck->Card(card).Info.Normal ? card : -1 - card);
+    }
+    return signature;
+}
+
+void TDeckBox::EnsureCards()
+{
+    if (PileSignature() != m_signature)
+        RebuildCards();
+}
+
 void TDeckBox::RebuildCards()
 {
+    m_signature = PileSignature();
+    m_packets.clear();
     m_cards.clear();
     const int count = m_deck ? m_deck->PileCount() : 0;
     m_cards.reserve(std::size_t(count));
@@ -129,11 +147,17 @@ void TDeckBox::DrawPacket(int first, int last, QPoint at)
 {
     if (first > last || first < 0)
         return;
-    DrawCard(PacketImage(first, last), at);
+    // The packets of an animation stay the same from frame to frame; only their places move.
+    const auto key = std::make_pair(first, last);
+    auto found = m_packets.find(key);
+    if (found == m_packets.end())
+        found = m_packets.emplace(key, PacketImage(first, last)).first;
+    DrawCard(found->second, at);
 }
 
 void TDeckBox::ShowFrame()
 {
+    ++m_frameCount;
     if (m_surface)
         m_surface->BlitToFront(LeftDraw, TopDraw, m_work);
 }
@@ -174,7 +198,7 @@ void TDeckBox::Redraw()
     const int n = m_deck->PileCount();
     BeginFrame();
     if (n > 0) {
-        RebuildCards();
+        EnsureCards();
         switch (m_deck->RaskladState()) {
         case rsVibor:
         case rsFree:
@@ -239,8 +263,7 @@ bool TDeckBox::TrackMouse(int x, int y)
         p -= 1;
     if (state == rsVibor || state == rsSdvig || state == rsTasovat || state == rsDopVibor) {
         m_hovered = p;
-        if (m_cards.size() != std::size_t(n))
-            RebuildCards();
+        EnsureCards();
         if (p >= 0)
             DrawHover(state, p);
     }
@@ -281,8 +304,7 @@ void TDeckBox::LiftCard()
     const int n = m_deck ? m_deck->PileCount() : 0;
     if (s < 0 || s >= n)
         return;
-    if (m_cards.size() != std::size_t(n))
-        RebuildCards();
+    EnsureCards();
     BeginFrame();
     DrawPacket(0, s - 1, QPoint(0, m_lift));
     DrawPacket(s + 1, n - 1, QPoint(0, (s + 1) * m_step + m_lift));
@@ -296,8 +318,7 @@ void TDeckBox::AnimateCut()
     if (!m_deck || s < -1 || s > n - 2 || n < 1)
         return;
     m_animating = true;
-    if (m_cards.size() != std::size_t(n))
-        RebuildCards();
+    EnsureCards();
     const int bTop = (s + 1) * m_step + m_lift;
     auto frame = [&](QPoint a, QPoint b, bool bOver) {
         BeginFrame();
@@ -344,8 +365,7 @@ void TDeckBox::AnimateShuffle()
     if (!m_deck || s < -1 || s > n - 2 || n < 1)
         return;
     m_animating = true;
-    if (m_cards.size() != std::size_t(n))
-        RebuildCards();
+    EnsureCards();
     for (int off = 1; s >= 0 && off <= m_cardW - m_split; off += 4) {
         BeginFrame();
         DrawPacket(s + 1, n - 1, QPoint(0, (s + 1) * m_step + m_lift));

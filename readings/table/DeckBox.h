@@ -11,7 +11,10 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QVector>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 class TVtxPaintBox;
@@ -56,6 +59,8 @@ public:
     int SelectedIndex() const { return m_selectedIndex; }
     // True while a cut or shuffle animation runs (a close request waits for its end).
     bool Animating() const { return m_animating; }
+    // Frames copied to the surface since the pile was made.
+    int FrameCount() const { return m_frameCount; }
     // The last composed pile picture (what was copied to the surface).
     const QImage &Work() const { return m_work; }
     const QImage &Background() const { return m_background; }
@@ -83,6 +88,9 @@ private:
     };
 
     void RebuildCards();
+    // Rebuilds the card pictures when the pile, the lie of its cards or the pile's look changed.
+    void EnsureCards();
+    QVector<int> PileSignature() const;
     QImage PacketImage(int first, int last) const;
     void BeginFrame();
     void DrawPacket(int first, int last, QPoint at);
@@ -102,7 +110,10 @@ private:
     int m_hovered = -1;
     int m_selectedIndex = -1;
     bool m_animating = false;
+    int m_frameCount = 0;
     QImage m_background;
     QImage m_work;
-    std::vector<QImage> m_cards; // per pile position
+    std::vector<QImage> m_cards;                     // per pile position
+    QVector<int> m_signature;                        // what m_cards were made from
+    std::map<std::pair<int, int>, QImage> m_packets; // composed packets by first and last
 };
