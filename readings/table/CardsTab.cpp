@@ -52,7 +52,20 @@ TCardsTable::TCardsTable() = default;
 
 TCardsTable::~TCardsTable()
 {
+    ForgetDeadSurface();
     ClearTable();
+}
+
+void TCardsTable::ForgetDeadSurface()
+{
+    // The slots keep a plain pointer to the surface; once it is gone they draw nowhere.
+    if (m_imMain)
+        return;
+    for (Position &p : m_positions) {
+        p.main->Surface = nullptr;
+        for (auto &extra : p.extras)
+            extra->Surface = nullptr;
+    }
 }
 
 TVtxPaintBox *TCardsTable::ImMain() const
@@ -316,6 +329,7 @@ void TCardsTable::PlaceStoredCard(int card, bool reversed)
 
 void TCardsTable::ClearTable()
 {
+    ForgetDeadSurface();
     Freeze(true);
     HideHint();
     m_hoverKey = -1;

@@ -322,3 +322,21 @@ TEST_F(Table, SpreadPictureIsAtMostFiveHundredPixels)
     EXPECT_EQ(picture.width(), 500); // a wide layout
     EXPECT_LT(picture.height(), 500);
 }
+
+TEST_F(Table, ClearingAfterTheSurfaceIsGoneReturnsTheCards)
+{
+    Open(DemoDeck::Folder, QStringLiteral("three.vxa"), false);
+    auto surface = std::make_unique<TVtxPaintBox>();
+    surface->resize(1280, 800);
+    surface->Loaded();
+    table.SetImMain(surface.get());
+    table.ClearPositions();
+    spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(), 1000, 700);
+    table.LayOut(spread, false, 200);
+    Deal(0, 9);
+    DealExtra(0, 10);
+    surface.reset();
+    EXPECT_EQ(table.ImMain(), nullptr);
+    table.ClearTable(); // the sanitizer reports any drawing on the destroyed surface
+    EXPECT_EQ(deck.PileCount(), kCardCount);
+}
