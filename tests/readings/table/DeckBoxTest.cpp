@@ -5,6 +5,8 @@
 #include "TableFixture.h"
 #include "VtxRandom.h"
 
+#include <QTimer>
+
 using namespace tabletest;
 
 namespace {
@@ -320,4 +322,16 @@ TEST_F(Pile, CarriedCardTurnsToTheNextPositionsAngle)
     if (!qEnvironmentVariableIsEmpty("VX_TABLE_SHOTS"))
         box.Front().save(qEnvironmentVariable("VX_TABLE_SHOTS") + QStringLiteral("/carried.png"));
     move.EndMove(true);
+}
+
+TEST_F(Pile, AnimationLetsTheEventLoopRunBetweenFrames)
+{
+    pile.SleepTime = 1;
+    deck.SetRaskladState(rsSdvig);
+    bool ranDuringAnimation = false;
+    QTimer::singleShot(0, &pile, [&] { ranDuringAnimation = pile.Animating(); });
+    const QPoint at = OnPosition(10);
+    ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
+    EXPECT_TRUE(ranDuringAnimation);
+    EXPECT_FALSE(pile.Animating());
 }
