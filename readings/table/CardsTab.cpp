@@ -453,15 +453,13 @@ bool TCardsTable::DropTargetAt(int x, int y)
 {
     for (int i = 0; i < PositionCount(); ++i) {
         const TCardBar &slot = Slot(i);
-        if (!slot.HitTest(x, y))
-            continue;
-        if (i == m_nextIndex && !slot.IsFixed()) {
+        // The crossing card of a spread lies over another: a drop on both finds the next.
+        if (slot.HitTest(x, y) && i == m_nextIndex && !slot.IsFixed()) {
             m_currentIndex = i;
             m_hoverKey = -1;
             HideHint();
             return true;
         }
-        break;
     }
     return false;
 }

@@ -229,7 +229,6 @@ TEST_F(Table, OverlappingPositionsFollowTheLastRaised)
 {
     Open(DemoDeck::Folder, QStringLiteral("celtic.vxa"), false);
     Deal(0, 3);
-    Deal(1, 4);
     // A point on both crossing cards.
     QPoint both(-1, -1);
     const QRect r = table.Slot(1).CardRect();
@@ -240,6 +239,10 @@ TEST_F(Table, OverlappingPositionsFollowTheLastRaised)
                 break;
             }
     ASSERT_GE(both.x(), 0);
+    // The crossing position is the next one: a drop on the overlap lands there.
+    ASSERT_TRUE(table.DropTargetAt(both.x(), both.y()));
+    EXPECT_EQ(table.CurrentIndex(), 1);
+    Deal(1, 4);
     ASSERT_TRUE(table.HitTest(both.x(), both.y()));
     EXPECT_EQ(table.HitIndex(), 1); // before any hover the later one wins
     const QPoint onlyFirst = PointOn(0);
