@@ -329,9 +329,12 @@ TEST_F(Pile, AnimationLetsTheEventLoopRunBetweenFrames)
     pile.SleepTime = 1;
     deck.SetRaskladState(rsSdvig);
     bool ranDuringAnimation = false;
+    int finished = 0;
+    QObject::connect(&pile, &TDeckBox::AnimationFinished, [&] { ++finished; });
     QTimer::singleShot(0, &pile, [&] { ranDuringAnimation = pile.Animating(); });
     const QPoint at = OnPosition(10);
     ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
     EXPECT_TRUE(ranDuringAnimation);
     EXPECT_FALSE(pile.Animating());
+    EXPECT_EQ(finished, 1);
 }
