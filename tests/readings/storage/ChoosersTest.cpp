@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,6 +114,11 @@ protected:
         DemoFolder::SetUp();
         m_decks.EnsureDeckRegistry();
         m_spreads.EnsureRegistry();
+        // Pictures for a person to look at show the icons the program shows.
+        if (!qEnvironmentVariableIsEmpty("VX_SCREENSHOTS")) {
+            QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << "/usr/share/icons");
+            QIcon::setThemeName("breeze");
+        }
     }
 
     QString DeckFile() { return PathOf("Cards/DemoFile/DemoFile.vxk"); }
