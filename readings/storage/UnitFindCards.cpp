@@ -331,8 +331,7 @@ QImage TFormFindCards::LoadPreviewBackground(const QString &path) const
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void TFormFindCards::DrawCover(TDeckPreview &entry, const QString &dirName, const QString &bgPath,
-                               bool stampNotice) const
+void TFormFindCards::DrawCover(TDeckPreview &entry, const QString &bgPath, bool stampNotice) const
 {
     if (entry.isDeckFile && QFileInfo(entry.source).isFile()) {
         QImage cover;
@@ -346,7 +345,6 @@ void TFormFindCards::DrawCover(TDeckPreview &entry, const QString &dirName, cons
     } else if (!entry.isDeckFile && QFileInfo(entry.source).isFile()) {
         DrawCentred(entry.picture, LoadPicture(entry.source));
     }
-    Q_UNUSED(dirName);
 }
 
 bool TFormFindCards::BuildDeckPreviews()
@@ -394,8 +392,7 @@ bool TFormFindCards::BuildDeckPreviews()
         }
         for (int row = 0; row < count; ++row) {
             TDeckPreview &entry = m_previews[size_t(row)];
-            DrawCover(entry, RowField(row, QStringLiteral("DIR_NAME")),
-                      RowField(row, QStringLiteral("BG_PATH")), true);
+            DrawCover(entry, RowField(row, QStringLiteral("BG_PATH")), true);
             step();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
@@ -438,7 +435,7 @@ void TFormFindCards::ActionEditDeckExecute()
         const QString cards = m_decks.CardsFolder();
         if (!entry.isDeckFile)
             entry.source = vtx::ResolvePath(cards, info.DirName + QStringLiteral("\\ETC1.jpg"));
-        DrawCover(entry, info.DirName, info.BackgroundPath, false);
+        DrawCover(entry, info.BackgroundPath, false);
     }
     const TLocated located = ReopenKeepingRow(*m_model, row, QStringLiteral("POS_N"));
     SetCurrentRow(located.row);

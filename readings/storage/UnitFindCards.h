@@ -84,8 +84,8 @@ private:
     void Locate(const QString &field, const QString &value);
     void LocateLast();
     QImage LoadPreviewBackground(const QString &path) const;
-    void DrawCover(TDeckPreview &entry, const QString &dirName, const QString &bgPath,
-                   bool stampNotice) const;
+    // The cover of a deck file, or a folder deck's "ETC1.jpg", centred on the entry's picture.
+    void DrawCover(TDeckPreview &entry, const QString &bgPath, bool stampNotice) const;
     void MoveDeck(int step);
     void ChooseExecute();
     QAction *NewAction(const char *name, const QString &text, const QString &icon,
