@@ -1,4 +1,5 @@
 // vtx spread: what a spread file holds, its sketch, and conversion to the chunk format.
+#include "ArchiveCommands.h"
 #include "Createrasklad.h"
 #include "VtxCommands.h"
 #include "vtxUtils.h"
@@ -39,7 +40,8 @@ public:
 
 int Usage()
 {
-    Err(QStringLiteral("usage:\n") + QString::fromUtf8(kUsage));
+    Err(QStringLiteral("usage:\n") + QString::fromUtf8(kUsage) +
+        QString::fromUtf8(kSpreadAttachUsage));
     return 2;
 }
 
@@ -336,10 +338,13 @@ int RunSpread(const QStringList &args)
         return Sketch(rest);
     if (sub == QLatin1String("convert"))
         return Convert(rest);
+    if (sub == QLatin1String("attach"))
+        return RunSpreadAttach(rest);
     return Usage();
 }
 
-const bool registered = RegisterCommand({"spread", QString::fromUtf8(kUsage), RunSpread});
+const bool registered = RegisterCommand(
+    {"spread", QString::fromUtf8(kUsage) + QString::fromUtf8(kSpreadAttachUsage), RunSpread});
 
 } // namespace
 } // namespace vtxcli

@@ -1,0 +1,136 @@
+// vtx deck attach, vtx deck remove, vtx spread attach.
+#include "ArchiveCommands.h"
+
+#include "ArchiveAttach.h"
+#include "DeckCommand.h"
+#include "DeckLibrary.h"
+#include "StorageDb.h"
+#include "UnitDMArranging.h"
+#include "UnitDMDeck.h"
+#include "VtxCommands.h"
+#include "vtxUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace vtxcli {
+
+const char *const kSpreadAttachUsage =
+    "  vtx spread attach ZIP...\n"
+    "                   installs the spreads of ZIP archives into Arranging, as \"Подключить\n"
+    "                   расклад\" does, and registers them in the folders they came in\n";
+
+namespace {
+
+int Attach(TAttachMode mode, const QStringList &archives)
+{
+    const QString home = vtx::DataFolder();
+    try {
+        TFormDMDeck decks(home);
+        TArchiveAttacher attacher(decks, home, mode);
+        QStringList absolute;
+        for (const QString &archive : archives)
+            absolute << QFileInfo(archive).absoluteFilePath();
+        QStringList log;
+        const std::vector<TAttachResult> results = attacher.AttachListedArchives(absolute, log);
+        if (mode == TAttachMode::Spreads) {
+            TFormDMArranging spreads(home);
+            spreads.EnsureRegistry();
+            spreads.RefreshRegistry(false, true);
+        }
+        Out(log.join('\n') + '\n');
+        for (const TAttachResult &r : results)
+            if (!r.attached)
+                return 1;
+        return 0;
+    } catch (const vtx::VtxError &e) {
+        Err(e.Text() + '\n');
+        return 1;
+    }
+}
+
+int RunDeckAttach(const QStringList &args)
+{
+    if (args.isEmpty()) {
+        Err(QStringLiteral("usage: vtx deck attach ZIP...\n"));
+        return 2;
+    }
+    return Attach(TAttachMode::Decks, args);
+}
+
+// The deck the readings program has open, or opens at its next start.
+QString LastDeck()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("NoxGroup"),
+                       QStringLiteral("Vaticinatorix"));
+    return settings.value(QStringLiteral("Params/LastDeck")).toString();
+}
+
+int RunDeckRemove(const QStringList &args)
+{
+    if (args.size() != 1) {
+        Err(QStringLiteral("usage: vtx deck remove NAME\n"));
+        return 2;
+    }
+    const QString home = vtx::DataFolder();
+    try {
+        TFormDMDeck decks(home);
+        decks.EnsureDeckRegistry();
+        const int id = decks.FindDeckId(args[0]);
+        if (id == -1) {
+            Err(QStringLiteral("vtx deck remove: no registered deck in folder %1\n").arg(args[0]));
+            return 1;
+        }
+        const TRemoveResult result = RemoveDeckToArchive(decks, id, LastDeck());
+        switch (result.outcome) {
+        case TRemoveOutcome::InUse:
+            Err(QStringLiteral("vtx deck remove: %1 is the deck in use (the last one opened); "
+                               "choose another deck first\n")
+                    .arg(args[0]));
+            return 1;
+        case TRemoveOutcome::Failed:
+            Err(QStringLiteral("vtx deck remove: %1 kept: %2\n").arg(args[0], result.error));
+            return 1;
+        case TRemoveOutcome::Removed:
+            break;
+        }
+        if (result.archivePath.isEmpty())
+            Out(QStringLiteral("%1: its folder was missing; removed from the list\n").arg(args[0]));
+        else
+            Out(QStringLiteral("%1: archived to %2 and removed from the list\n")
+                    .arg(args[0], QDir::toNativeSeparators(result.archivePath)));
+        if (!result.error.isEmpty())
+            Err(result.error + '\n');
+        return 0;
+    } catch (const vtx::VtxError &e) {
+        Err(e.Text() + '\n');
+        return 1;
+    }
+}
+
+const bool registeredAttach = RegisterDeckSubcommand(
+    {"attach",
+     "  vtx deck attach ZIP...\n"
+     "                   installs and registers the decks of ZIP archives, as \"Подключить\n"
+     "                   колоду\" does; a bad archive changes nothing and exits with 1\n",
+     RunDeckAttach});
+const bool registeredRemove = RegisterDeckSubcommand(
+    {"remove",
+     "  vtx deck remove NAME\n"
+     "                   packs the deck folder Cards/NAME into Cards/NAME.zip (checked\n"
+     "                   before anything is removed), then removes it from the list and disk\n",
+     RunDeckRemove});
+
+} // namespace
+
+int RunSpreadAttach(const QStringList &args)
+{
+    if (args.isEmpty()) {
+        Err(QStringLiteral("usage:\n") + QString::fromUtf8(kSpreadAttachUsage));
+        return 2;
+    }
+    return Attach(TAttachMode::Spreads, args);
+}
+
+} // namespace vtxcli
