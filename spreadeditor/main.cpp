@@ -42,7 +42,7 @@ int Screenshots(const QString &target)
     vxeditor::TFormRaskladCreate window;
     window.resize(1280, 860);
     window.show();
-    if (!window.OpenSpread(QDir(scratch.path()).filePath(QStringLiteral("Arranging/celtic.vxa"))))
+    if (!window.OpenSpread(QDir(scratch.path()).filePath(QStringLiteral("Arranging/way.vxa"))))
         return 1;
     vtx::TCreaterasklad &spread = window.Spread();
     const vtx::TCardRasklad *described = nullptr;
