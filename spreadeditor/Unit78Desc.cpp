@@ -435,4 +435,3 @@ void TForm78Desc::FormatExecute()
 }
 
 } // namespace vxeditor
-

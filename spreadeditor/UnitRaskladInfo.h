@@ -43,9 +43,10 @@ public:
     // The grid size is fixed once a spread exists.
     void SetGridEditable(bool editable);
     void SetSignEditable(bool editable);
+    // Fills the fields as EditSpreadInfo does, without showing the dialog.
+    void Fill(const TSpreadInfo &info, int maxLength = 255);
 
 private:
-    void Fill(const TSpreadInfo &info, int maxLength);
     void ReadBack(TSpreadInfo &info) const;
     void FormatExecute();
 

@@ -1,12 +1,13 @@
 // VXEditor: the spread editor. Opens a ".vxa" or ".vxe" file given on its command line.
 // The hidden option --screenshot DIR opens a demo spread, shows the position description
-// editor on one of its positions, saves both windows as PNG files into DIR and exits.
+// editor on one of its positions, saves the windows as PNG files into DIR and exits.
 #include "ContentSeed.h"
 #include "DemoContent.h"
 #include "EditorUi.h"
 #include "Unit78Desc.h"
 #include "UnitPreview.h"
 #include "UnitRaskladCreate.h"
+#include "UnitRaskladInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,26 @@ int Screenshots(const QString &target)
     saved = editor->grab().save(QDir(target).filePath(QStringLiteral("vxeditor-position.png"))) &&
             saved;
     editor->hide();
+
+    vxeditor::TSpreadInfo info;
+    info.Autor = spread.Autor;
+    info.RaskladName = spread.RaskladName;
+    info.RaskladDescription = spread.RaskladDescription;
+    info.CountX = spread.CountX;
+    info.CountY = spread.CountY;
+    info.PGCount = spread.PGCount;
+    info.Turned = spread.Turned;
+    info.Major = spread.Major;
+    info.Minor = spread.Minor;
+    info.ArrangingCardsOnly = spread.ArrangingCardsOnly;
+    vxeditor::TFormRaskladInfo *infoForm = window.InfoForm();
+    infoForm->SetGridEditable(false);
+    infoForm->Fill(info);
+    infoForm->show();
+    QApplication::processEvents();
+    saved =
+        infoForm->grab().save(QDir(target).filePath(QStringLiteral("vxeditor-info.png"))) && saved;
+    infoForm->hide();
 
     window.findChild<QAction *>(QStringLiteral("ActionPreview"))->trigger();
     QApplication::processEvents();
