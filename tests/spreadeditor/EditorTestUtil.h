@@ -27,6 +27,10 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         qputenv("VATICINATORIX_HOME", home.path().toLocal8Bit());
+        // ctest runs each test in a process of its own, side by side; each keeps its settings
+        // apart (settings paths are fixed at the first use in a process).
+        static QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ClearSettings();
         vxeditor::FileDialogs().Open = [this](QWidget *, const QString &, const QString &filter) {
             openFilters.append(filter);
