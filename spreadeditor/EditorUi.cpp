@@ -18,7 +18,7 @@ QString OpenWithDialog(QWidget *parent, const QString &fileName, const QString &
     QFileDialog dialog(parent, QString(), QFileInfo(fileName).path(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!fileName.isEmpty())
+    if (QFileInfo(fileName).isFile())
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -31,7 +31,7 @@ QString SaveWithDialog(QWidget *parent, const QString &fileName, const QString &
     QFileDialog dialog(parent, QString(), QFileInfo(fileName).path(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    if (!fileName.isEmpty())
+    if (!QFileInfo(fileName).fileName().isEmpty())
         dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -29,6 +29,12 @@ const char *const kExchangeFilter = "Файлы обмена раскладам�
 // Undo keeps this many steps.
 const std::size_t kUndoDepth = 100;
 
+// Where the dialogs start when no file is known yet: the spreads of the data folder.
+QString SpreadFolderEntry()
+{
+    return vtx::ResolvePath(vtx::DataFolder(), QStringLiteral("Arranging")) + QLatin1Char('/');
+}
+
 QString WithoutVxa(const QString &path)
 {
     QString name = QFileInfo(path).fileName();
@@ -140,7 +146,9 @@ bool TFormRaskladCreate::OpenSpread(const QString &path)
     if (!file.contains(QLatin1String(".vxe"), Qt::CaseInsensitive))
         m_openFileName = file;
     if (vtx::TrimBlanks(file).isEmpty()) {
-        file = FileDialogs().Open(this, m_openFileName, QString::fromUtf8(kSpreadFilter));
+        file = FileDialogs().Open(this,
+                                  m_openFileName.isEmpty() ? SpreadFolderEntry() : m_openFileName,
+                                  QString::fromUtf8(kSpreadFilter));
         if (file.isEmpty())
             return false;
         m_openFileName = file;
@@ -270,14 +278,22 @@ void TFormRaskladCreate::ActionLoadExecute()
 void TFormRaskladCreate::ActionSaveExecute()
 {
     if (m_saveFileName.isEmpty()) {
-        const QString proposal = vtx::ResolvePath(vtx::DataFolder(), QStringLiteral("Arranging")) +
-                                 QStringLiteral("/Расклад") + QString::number(m_createdCount);
+        const QString proposal =
+            SpreadFolderEntry() + QStringLiteral("Расклад") + QString::number(m_createdCount);
         m_saveFileName = FileDialogs().Save(this, proposal, QString::fromUtf8(kSpreadFilter),
                                             QStringLiteral("vxa"));
         if (m_saveFileName.isEmpty())
             return;
+        try {
+            SaveSpreadAs(m_saveFileName);
+        } catch (...) {
+            // A place that could not be written is not kept: the next save asks again.
+            m_saveFileName.clear();
+            throw;
+        }
+    } else {
+        SaveSpreadAs(m_saveFileName);
     }
-    SaveSpreadAs(m_saveFileName);
     ActionSave->setEnabled(false);
 }
 
@@ -349,7 +365,8 @@ void TFormRaskladCreate::ActionPreviewExecute()
 
 void TFormRaskladCreate::ActionImportExecute()
 {
-    const QString file = FileDialogs().Open(this, QString(), QString::fromUtf8(kExchangeFilter));
+    const QString file =
+        FileDialogs().Open(this, SpreadFolderEntry(), QString::fromUtf8(kExchangeFilter));
     if (file.isEmpty() || vtx::TCreaterasklad::DetectFormat(file) <= vtx::kTextSpread)
         return;
     // Only a spread that was really opened becomes unsaved, with no file name of its own.

@@ -238,4 +238,3 @@ TEST_F(EditorTest, SpreadInformationShowsWholeCardsAndReturnsHalfCardGrids)
 }
 
 } // namespace
-

@@ -247,6 +247,31 @@ TEST_F(EditorWindow, CreatedSpreadsAreCountedInTheCaption)
     EXPECT_EQ(window.windowTitle(), "Расклад2 - " + kTitleBase);
 }
 
+TEST_F(EditorWindow, AFailedSaveIsReportedAndTheChangeStaysUnsaved)
+{
+    TFormRaskladCreate window;
+    window.show();
+    OnModal<TFormRaskladInfo>([](TFormRaskladInfo *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonOk"), Qt::LeftButton);
+    });
+    Action(&window, "ActionNew")->trigger();
+    const QString unwritable = Path("no/such/folder/spread.vxa");
+    saveAnswers = {unwritable};
+    Action(&window, "ActionSave")->trigger();
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].kind, vtx::MessageKind::Error);
+    EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
+    EXPECT_FALSE(window.RecentFiles().contains(unwritable));
+    EXPECT_EQ(window.windowTitle(), "Расклад1 - " + kTitleBase);
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+
+    // Cancelling the save dialog saves nothing and asks again next time.
+    saveAnswers.clear();
+    Action(&window, "ActionSave")->trigger();
+    EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
+    EXPECT_EQ(saveProposals.size(), 2);
+}
+
 TEST_F(EditorWindow, OpensTextSpreadsAndSavesThemInTheChunkFormat)
 {
     const QString folder = WriteDemoSpreads();
