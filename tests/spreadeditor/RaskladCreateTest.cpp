@@ -75,6 +75,7 @@ TEST_F(EditorWindow, BuildsDescribesMovesTrimsAndSavesASpread)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), kTitleBase);
+    EXPECT_FALSE(window.windowIcon().pixmap(32).isNull()); // the program's own, built in
     EXPECT_FALSE(window.GridWidget()->isVisible());
     EXPECT_FALSE(Action(&window, "ActionSave")->isEnabled());
     EXPECT_FALSE(Action(&window, "ActionSaveAs")->isEnabled());
