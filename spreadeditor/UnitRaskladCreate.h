@@ -14,7 +14,6 @@
 class QAction;
 class QActionGroup;
 class QScrollArea;
-class QSettings;
 
 namespace vxeditor {
 
@@ -77,8 +76,8 @@ private:
     void Createrasklad1Chenge();
     void Image1MouseMove(int x, int y);
     void Image1MouseDown();
+    // Leaving the grid (onto the scroll box or the rest of the window) forgets the hit cell.
     void Image1Leave();
-    void ScrollBox1MouseMove();
     void ActionNewExecute();
     void ActionLoadExecute();
     void ActionSaveExecute();
