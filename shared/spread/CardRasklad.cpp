@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QPainter>
 
+#include <utility>
+
 namespace vtx {
 
 namespace {
@@ -373,6 +375,26 @@ bool TCardRasklad::ApplyTool(int tool)
     }
     Draw();
     return changed;
+}
+
+void TCardRasklad::ExchangePlaces(TCardRasklad &other)
+{
+    std::swap(Col, other.Col);
+    std::swap(Row, other.Row);
+    std::swap(Left, other.Left);
+    std::swap(Top, other.Top);
+    // Edge cells see other frame lines under them than inner ones.
+    std::swap(m_blank, other.m_blank);
+    std::swap(m_under, other.m_under);
+}
+
+void TCardRasklad::ForgetDescription()
+{
+    PosText.clear();
+    Angle = 0;
+    PrintGroup = 1;
+    PrintGroup2 = 1;
+    Descs = EmptyDescs(m_descCount);
 }
 
 // ---- Position files -----------------------------------------------------------------------

@@ -116,6 +116,11 @@ public:
     void Unhighlight(int tool);
     // The change a tool makes to the kind; true when the kind changed. The cell is redrawn.
     bool ApplyTool(int tool);
+    // Moving in the editor: the two cells exchange their grid points, origins and the grid
+    // pictures kept under them. Neither is redrawn.
+    void ExchangePlaces(TCardRasklad &other);
+    // A removed position keeps none of its texts.
+    void ForgetDescription();
 
 private:
     void ResizeImages();

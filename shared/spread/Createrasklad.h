@@ -120,6 +120,12 @@ public:
     QPoint HitCell{-1, -1};
     QPoint PickedCell{-1, -1};
     int PickedKind = 0;
+    // Opens the position description editor; 0 when accepted (the in/out arguments then
+    // hold the edited values), -1 when cancelled.
+    std::function<int(int index, bool turned, bool major, int deckKind, int descCount, int &angle,
+                      int &printGroup, int pgCount, QString &posText, TPos78Desc &descs,
+                      bool minor)>
+        DescriptionEditor;
 
     // Results of ComputeLayout.
     int LaidSignCount = 0;
@@ -159,6 +165,28 @@ public:
 
     // The cell at a grid point, nullptr outside the grid.
     TCardRasklad *Cell(int col, int row) const;
+
+    // Editor tools (ToolMode values).
+    enum : int {
+        kToolNone = 0,
+        kToolLayOut = 1,
+        kToolNumber = 2,
+        kToolDescribe = 3,
+        kToolRemove = 4,
+        kToolSign = 5,
+        kToolMove = 6
+    };
+    // Editing on the grid. Leaving the move tool puts a picked cell back.
+    void SetToolMode(int mode);
+    // Highlights the cell under a point of ImMain and makes it the target of ClickCell.
+    void HoverAt(int x, int y);
+    void LeaveHover();
+    // Also forgets the target of the next click.
+    void ForgetHover();
+    // Applies the tool to the hit cell; refusals go through the message sink. OnChenge
+    // fires before a cell changes.
+    void ClickCell();
+    bool HasNoPositions() const;
 
 private:
     std::unique_ptr<TCardRasklad> NewCell(int col, int row) const;

@@ -1,0 +1,57 @@
+#include "GridImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vxeditor {
+
+TGridImage::TGridImage(const QImage *picture, QWidget *parent)
+    : QWidget(parent)
+    , m_picture(picture)
+{
+    setObjectName(QStringLiteral("Image1"));
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TGridImage::FitPicture()
+{
+    setFixedSize(m_picture->size());
+    update();
+}
+
+void TGridImage::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), *m_picture, event->rect());
+}
+
+void TGridImage::mouseMoveEvent(QMouseEvent *event)
+{
+    if (OnMouseMove)
+        OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    update();
+}
+
+void TGridImage::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // A press without a move before it (a touch, a test) still aims at the cell under it.
+    if (OnMouseMove)
+        OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
+    if (OnMouseDown)
+        OnMouseDown();
+    update();
+}
+
+void TGridImage::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (OnLeave)
+        OnLeave();
+    update();
+}
+
+} // namespace vxeditor
