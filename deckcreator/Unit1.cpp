@@ -250,8 +250,12 @@ QWidget *TForm1::BuildPicturesPage()
         "GridPictures");
     m_pictureGrid->setColumnWidth(1, 360);
     m_pictureGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_pictureGrid, &QTableWidget::currentCellChanged, this,
-            [this] { Guarded([this] { UpdatePreview(); }); });
+    connect(m_pictureGrid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        const QTableWidgetItem *item = row >= 0 ? m_pictureGrid->item(row, 0) : nullptr;
+        if (item && !m_filling)
+            m_lastItemId = item->data(kIdRole).toInt();
+        Guarded([this] { UpdatePreview(); });
+    });
 
     auto *right = new QWidget(page);
     auto *rightLayout = new QVBoxLayout(right);
@@ -295,6 +299,8 @@ QWidget *TForm1::BuildCardsPage()
                 return;
             PostRowEdit();
             const QTableWidgetItem *item = row >= 0 ? m_cardGrid->item(row, 0) : nullptr;
+            if (item)
+                m_lastItemId = item->data(kIdRole).toInt();
             ShowRowTexts(item ? item->data(kIdRole).toInt() : 0);
         });
     });
@@ -480,10 +486,10 @@ void TForm1::EnterPage(int page)
     m_filling = true;
     switch (page) {
     case PagePictures:
-        FillPictureGrid(CurrentItem());
+        FillPictureGrid(m_lastItemId);
         break;
     case PageCards: {
-        FillCardGrid(CurrentItem());
+        FillCardGrid(m_lastItemId);
         const TDeckTextHeader &th = deck.TextHeader();
         const bool has[5] = {th.HasTextNormal(), th.HasTextTurned(), th.HasDescription(),
                              th.HasSense(), th.HasAddition()};
@@ -529,6 +535,8 @@ void TForm1::EnterPage(int page)
         break;
     }
     m_filling = false;
+    if (page == PagePictures || page == PageCards)
+        m_lastItemId = CurrentItem();
     if (page == PagePictures)
         UpdatePreview();
     if (page == PageCards)
@@ -545,9 +553,9 @@ int TForm1::CurrentItem() const
     const QTableWidget *grid = m_currentPage == PageCards ? m_cardGrid : m_pictureGrid;
     const QTableWidgetItem *item =
         grid->currentRow() >= 0 ? grid->item(grid->currentRow(), 0) : nullptr;
-    if (item)
+    if (item && (m_currentPage == PageCards || m_currentPage == PagePictures))
         return item->data(kIdRole).toInt();
-    return m_textRowId;
+    return m_lastItemId;
 }
 
 void TForm1::SelectItem(int id)
@@ -566,6 +574,8 @@ void TForm1::FillGrids(int keepId)
     FillPictureGrid(keepId);
     FillCardGrid(keepId);
     m_filling = false;
+    if (m_currentPage == PagePictures || m_currentPage == PageCards)
+        m_lastItemId = CurrentItem();
     if (m_currentPage == PagePictures)
         UpdatePreview();
     if (m_currentPage == PageCards)
@@ -760,6 +770,21 @@ bool TForm1::SaveScreenshots(const QString &folder)
         const QString path = QDir(folder).filePath(
             QStringLiteral("deckcreator-%1-%2.png").arg(page + 1).arg(QLatin1String(names[page])));
         ok = grab().save(path) && ok;
+    }
+    // The dialogs, as they open.
+    TFormDeckInfo presets(this);
+    TFormIni settings(m_programFolder, this);
+    TFormExportDir folderDialog(this);
+    const std::pair<QDialog *, const char *> dialogs[] = {
+        {&presets, "presets"}, {&settings, "settings"}, {&folderDialog, "folder"}};
+    int n = PageCount;
+    for (const auto &[dialog, name] : dialogs) {
+        dialog->show();
+        QApplication::processEvents();
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("deckcreator-%1-%2.png").arg(++n).arg(QLatin1String(name)));
+        ok = dialog->grab().save(path) && ok;
+        dialog->hide();
     }
     return ok;
 }

@@ -130,7 +130,8 @@ private:
     bool m_ready = false;
     bool m_filling = false; // controls being filled: their change signals are not edits
     int m_currentPage = PagePictures;
-    int m_textRowId = 0; // row whose texts the card page shows
+    int m_textRowId = 0;  // row whose texts the card page shows
+    int m_lastItemId = 0; // the current row, kept while a page without a grid is shown
     QString m_lastPictureFolder;
 
     QTabWidget *m_pages = nullptr;

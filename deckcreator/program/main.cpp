@@ -90,7 +90,6 @@ int main(int argc, char **argv)
     Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("NoxGroup"));
     QApplication::setApplicationName(QStringLiteral("Vaticinatorix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VX Deck Creator"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/VXDeckCreator.svg")));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     SetIconTheme();

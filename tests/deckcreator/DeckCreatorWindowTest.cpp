@@ -10,6 +10,7 @@
 #include "Unit1.h"
 #include "UnitDMDeck.h"
 #include "UnitDeckInfo.h"
+#include "UnitPreview.h"
 #include "VtxDeckIO.h"
 #include "ZipArchive.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -495,6 +497,20 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
     QTest::mouseClick(window->findChild<QPushButton *>("ButtonFormatText"), Qt::LeftButton);
     EXPECT_EQ(normal->toPlainText(), "\tслово слово\n\tслово");
     EXPECT_EQ(window->Project().Row(23).TextNormal, "\tслово слово\r\n\tслово");
+
+    // The pictures page returns to the card that was current, and its preview enlarges.
+    window->ShowPage(TForm1::PagePictures);
+    EXPECT_EQ(window->CurrentItem(), 23);
+    auto *preview = window->findChild<TPreviewLabel *>("ImagePreview");
+    ASSERT_FALSE(preview->Picture().isNull());
+    EXPECT_LE(preview->Picture().height(), preview->height() - 3);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    auto *big = window->findChild<TFormBigPreview *>("FormBigPreview");
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(big->isVisible());
+    EXPECT_EQ(big->height(), big->screen()->availableGeometry().height());
+    QTest::mouseClick(big, Qt::LeftButton);
+    EXPECT_FALSE(big->isVisible());
 
     // No kind brought: no text tabs at all.
     window->ShowPage(TForm1::PageDeckTexts);
