@@ -9,7 +9,9 @@
 #include "vtxUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -90,8 +92,27 @@ bool TDeckProject::OpenTable()
         vxdb::CloseConnection(m_connection);
         m_connection.clear();
     }
-    if (m_connection.isEmpty())
-        m_connection = vxdb::OpenConnection(QStringLiteral("AADBDecks"), TablePath());
+    if (!m_lock) {
+        // The table holds the texts of the open project until it is saved: a second
+        // creator emptying it for its own project would lose them.
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/DeckName.lock"));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            throw VtxError(QStringLiteral("VX DeckCreator уже работает с папкой %1.\r\n"
+                                          "Закройте его, прежде чем запускать ещё один.")
+                               .arg(QDir::toNativeSeparators(m_programFolder)));
+        m_lock = std::move(lock);
+    }
+    if (m_connection.isEmpty()) {
+        try {
+            m_connection = vxdb::OpenConnection(QStringLiteral("AADBDecks"), TablePath());
+        } catch (const VtxError &) {
+            // A damaged working table holds nothing that a package does not: start afresh.
+            if (!QFile::remove(TablePath()))
+                throw;
+            m_connection = vxdb::OpenConnection(QStringLiteral("AADBDecks"), TablePath());
+        }
+    }
     const QSqlDatabase db = Db(m_connection);
     if (!db.tables().contains(QStringLiteral("DeckName")))
         vxdb::Exec(db, CreateTableStatement());

@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class QLockFile;
 
 // One row of the working table.
 struct TProjectRow
@@ -41,9 +44,10 @@ public:
     TDeckProject(const TDeckProject &) = delete;
     TDeckProject &operator=(const TDeckProject &) = delete;
 
-    // Creates "DBDecks" below the program folder and the table in it when they are missing.
-    // False when the folder cannot be created; throws VtxError when the table cannot be
-    // opened.
+    // Creates "DBDecks" below the program folder and the table in it when they are missing;
+    // a table file that is not a database is replaced. False when the folder cannot be
+    // created; throws VtxError when the table cannot be opened or another creator works
+    // with it.
     bool OpenTable();
     QString TablePath() const;
     QString ProgramFolder() const { return m_programFolder; }
@@ -128,6 +132,7 @@ private:
 
     QString m_programFolder;
     QString m_connection;
+    std::unique_ptr<QLockFile> m_lock;
     vtx::TVtxDeckIO m_deck;
     bool m_hasProject = false;
     bool m_possiblyChanged = false;

@@ -144,8 +144,13 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
     statusBar()->addWidget(m_status[2], 1);
 
     EnableProject(false);
-    if (!m_project->OpenTable()) {
-        ShowError(QStringLiteral("Диск переполнен или защищён от записи."));
+    try {
+        if (!m_project->OpenTable()) {
+            ShowError(QStringLiteral("Диск переполнен или защищён от записи."));
+            return;
+        }
+    } catch (const VtxError &e) {
+        ShowError(e.Text());
         return;
     }
     m_ini = TWorkIni::Load(programFolder);

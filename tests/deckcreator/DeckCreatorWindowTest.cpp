@@ -126,6 +126,23 @@ TEST_F(CreatorWindow, FirstStartCreatesTheTableAndDisablesTheProjectCommands)
     EXPECT_FALSE(window->Pages()->widget(TForm1::PagePictures)->isEnabled());
     EXPECT_TRUE(window->findChild<QAction *>("ActionNewPackage")->isEnabled());
     EXPECT_TRUE(AllRows(*window).empty());
+
+    // A second creator on the same folder would empty the first one's table: it stops.
+    TForm1 second(Folder());
+    EXPECT_FALSE(second.Ready());
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].contains("уже работает")) << Errors()[0].toStdString();
+    window.reset();
+
+    // A damaged working table is made anew.
+    ASSERT_TRUE(WriteFileAtomic(PathOf("DBDecks/DeckName.db"), QByteArray(4096, 'x')));
+    auto third = NewWindow();
+    EXPECT_TRUE(third->Ready());
+    EXPECT_EQ(Errors().size(), 1);
+    m_presets = Presets{"Fresh"};
+    Trigger(*third, "ActionNewPackage");
+    EXPECT_EQ(AllRows(*third).size(), 4u + 79 + 3);
+    m_sink.answers = {Answer::No};
 }
 
 // The whole way of an author: pictures and texts of the older format, a package saved and
