@@ -377,6 +377,22 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
         m_sink.answers = {Answer::No};
     }
 
+    // A save that fails says so, keeps the mark and keeps the window open.
+    {
+        auto window = NewWindow();
+        m_presets = Presets{"Blocked"};
+        Trigger(*window, "ActionNewPackage");
+        window->Project().Deck().WriteText("Колода", kBlockDeckName);
+        ASSERT_TRUE(QDir().mkpath(window->WorkIni().PackageFolder + "Blocked.vxo"));
+        m_sink.entries.clear();
+        m_sink.answers = {Answer::Yes};
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(Errors().size(), 1);
+        EXPECT_TRUE(Errors()[0].startsWith("Пакет не сохранён")) << Errors()[0].toStdString();
+        EXPECT_TRUE(window->Project().PossiblyChanged());
+        m_sink.answers = {Answer::No};
+    }
+
     // A save from the menu leaves the question for the end.
     auto window = NewWindow();
     m_presets = Presets{"Menu"};
