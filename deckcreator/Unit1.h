@@ -47,6 +47,9 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
+    // Grid cells carry the item ID in this role.
+    static constexpr int kIdRole = Qt::UserRole + 1;
+
     enum Page {
         PagePictures,
         PageCards,
