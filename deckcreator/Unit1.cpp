@@ -1,10 +1,6 @@
-// TForm1: building the window, its pages and how they follow the deck container.
+// TForm1: building the window, its menus and its pages.
 #include "Unit1.h"
 
-#include "DescriptionFile.h"
-#include "JpegCodec.h"
-#include "Lanczos.h"
-#include "PictureHelpers.h"
 #include "UnitDeckInfo.h"
 #include "UnitPreview.h"
 #include "vtxUtils.h"
