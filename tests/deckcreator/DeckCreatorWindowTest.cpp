@@ -503,6 +503,20 @@ TEST_F(CreatorWindow, ReplacingAndDamagedFilesAreNeverSilent)
         EXPECT_EQ(window->Project().Deck().FileHeader().FileName(), "Demo");
         EXPECT_NE(window->Project().Deck().PictureStream(25), nullptr);
     }
+
+    // A finished deck file opens as a project, but only "Создать колоду" writes it again.
+    m_sink.answers = {Answer::No};
+    m_nextFile = window->WorkIni().DeckFolder + "Demo/Demo.vxk";
+    Trigger(*window, "ActionLoadPackage");
+    EXPECT_FALSE(window->Project().Deck().FileHeader().IsPackage());
+    EXPECT_EQ(AllRows(*window).size(), before.size());
+    m_sink.entries.clear();
+    Trigger(*window, "ActionSavePackage");
+    ASSERT_EQ(m_sink.entries.size(), 1u);
+    EXPECT_EQ(m_sink.entries[0].kind, MessageKind::Information);
+    EXPECT_EQ(m_sink.entries[0].caption, "Ошибка");
+    EXPECT_TRUE(m_sink.entries[0].text.startsWith("Открытый файл с колодой нельзя сохранить"));
+    EXPECT_FALSE(QFileInfo::exists(window->WorkIni().PackageFolder + "Demo.vxo"));
     m_sink.answers = {Answer::No};
 }
 
