@@ -30,12 +30,12 @@ inline bool MakeZip(const QString &path, const std::vector<Entry> &entries)
     for (const Entry &entry : entries) {
         zip_int64_t index = -1;
         if (entry.folder) {
-            index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_CP437);
+            index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_GUESS);
         } else {
             // libzip copies nothing until zip_close, so the bytes must outlive this loop.
             zip_source_t *source =
                 zip_source_buffer(archive, entry.data.constData(), entry.data.size(), 0);
-            index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_CP437);
+            index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_GUESS);
             if (index < 0)
                 zip_source_free(source);
         }
