@@ -3,6 +3,7 @@
 // opening.
 #include "CreatorTestUtil.h"
 
+#include "ArchiveAttach.h"
 #include "Deck.h"
 #include "DeckBuild.h"
 #include "DeckTexts.h"
@@ -12,7 +13,6 @@
 #include "UnitDeckInfo.h"
 #include "UnitPreview.h"
 #include "VtxDeckIO.h"
-#include "ZipArchive.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -245,18 +245,16 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
     }
     EXPECT_EQ(opened.FullBack().size(), DecodeJpeg(ReadBytes(m_oldFolder + "/BackL.jpg")).size());
 
-    // The archive unpacks into the readings program's "Cards" of another installation, the
-    // registry takes the folder as a deck file deck, and the deck opens from there.
+    // The archive attaches as it is through the readings program's archive code into
+    // another installation: installed, registered as a deck file deck, and it opens.
     QTemporaryDir other;
-    QStringList files;
-    QString error;
-    ASSERT_TRUE(UnpackZipSafely(archive, other.path() + "/Cards", &files, &error))
-        << error.toStdString();
-    EXPECT_EQ(files, QStringList{"DemoTarot/DemoTarot.vxk"});
-    EXPECT_EQ(ReadBytes(other.path() + "/Cards/DemoTarot/DemoTarot.vxk"), ReadBytes(deckFile));
     TFormDMDeck registry(other.path());
-    registry.EnsureDeckRegistry();
-    registry.RegisterDeckFolder(other.path() + "/Cards/DemoTarot");
+    TArchiveAttacher attacher(registry, other.path(), TAttachMode::Decks);
+    QStringList log;
+    const TAttachResult result = attacher.AttachArchive(archive, log);
+    ASSERT_TRUE(result.attached) << result.reason.toStdString() << log.join('\n').toStdString();
+    EXPECT_EQ(result.deckFolders, QStringList{"DemoTarot"});
+    EXPECT_EQ(ReadBytes(other.path() + "/Cards/DemoTarot/DemoTarot.vxk"), ReadBytes(deckFile));
     const TInfoDeck info = registry.GetDeckInfo(other.path() + "/Cards/DemoTarot");
     ASSERT_FALSE(info.NotFound);
     EXPECT_TRUE(info.IsDeckFile);
