@@ -1,0 +1,59 @@
+#pragma once
+// Building a finished deck from a project: the checks that come first, the deck file
+// ("IsPackage" 0, only the texts the deck says it brings) in a deck folder named after the
+// unique name, and a ZIP archive of that folder beside it, which the readings program
+// attaches as it is. Used by the deck creator's "Создать колоду" and by "vtx deck build".
+
+#include <QString>
+#include <QStringList>
+
+namespace vtx {
+class TDeckFileHeader;
+class TVtxDeckIO;
+} // namespace vtx
+
+inline const char *const kMsgNoUniqueName =
+    "Не задано уникальное имя файла.\r\nЭто имя используется для формирования файла пакета и "
+    "файла колоды.";
+inline const char *const kMsgNoDeckName =
+    "Не задано название колоды.\r\nНазвание колоды нужно для отображения в списке колод.";
+
+// Why the unique name (already trimmed) cannot become a file and folder name; empty when it
+// can. An empty name is reported by kMsgNoUniqueName, not here.
+QString UniqueNameProblem(const QString &name);
+
+// The pictures a finished deck needs and does not have, or has in a form no reader can
+// decode: the back, every arcana of the deck and every blank card, one line each
+// ("Major05.jpg — Иерофант").
+QStringList MissingPictures(const vtx::TVtxDeckIO &project);
+
+// Replaces the file header of io and keeps every block (SetFileHeader alone empties them).
+void ReplaceFileHeader(vtx::TVtxDeckIO &io, const vtx::TDeckFileHeader &header);
+
+// The container of the finished deck: the project with IsPackage 0 and the texts of the
+// kinds the deck does not bring emptied.
+vtx::TVtxDeckIO FinishedDeck(const vtx::TVtxDeckIO &project);
+
+struct TDeckBuildPaths
+{
+    QString folder;   // deckFolder/<FileName>
+    QString deckFile; // folder/<FileName>.vxk
+    QString archive;  // deckFolder/<FileName>.zip
+};
+TDeckBuildPaths DeckBuildPaths(const QString &deckFolder, const QString &fileName);
+
+// What a build would replace: the deck folder and the archive in deckFolder, and a deck of
+// that folder name installed in the readings program's "Cards" below programFolder. One
+// line per item, for the question to the user; empty when nothing would be replaced.
+QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
+                            const QString &programFolder);
+
+// Every check of a build, as one message the user can act on; empty when the project can
+// be built.
+QString BuildProblems(const vtx::TVtxDeckIO &project);
+
+// Writes the finished deck and its archive. The deck file is written atomically into a
+// fresh folder; the archive is made from a copy of that folder and verified before it
+// replaces an earlier one. False with the reason when something could not be written.
+bool WriteFinishedDeck(const vtx::TVtxDeckIO &project, const QString &deckFolder,
+                       TDeckBuildPaths *paths, QString *error);

@@ -1,0 +1,462 @@
+#include "DeckProject.h"
+
+#include "DeckBuild.h"
+#include "DescriptionFile.h"
+#include "FormatText.h"
+#include "JpegCodec.h"
+#include "Lanczos.h"
+#include "StorageDb.h"
+#include "vtxUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using namespace vtx;
+
+namespace {
+
+// The stored height limit of a chosen picture; taller pictures cost memory in the
+// readings program and show no more detail at table size.
+constexpr int kMaxPictureHeight = 800;
+
+QSqlDatabase Db(const QString &connection)
+{
+    return QSqlDatabase::database(connection, false);
+}
+
+TProjectRow RowOf(const QSqlQuery &q)
+{
+    TProjectRow row;
+    row.ID = q.value(0).toInt();
+    row.Name = q.value(1).toString();
+    row.FileName = q.value(2).toString();
+    row.OriginalPath = q.value(3).toString();
+    row.ID2 = q.value(4).toString();
+    row.Description = q.value(5).toString();
+    row.Sense = q.value(6).toString();
+    row.TextNormal = q.value(7).toString();
+    row.TextTurned = q.value(8).toString();
+    row.Addition = q.value(9).toString();
+    return row;
+}
+
+const char *const kSelectRows =
+    "SELECT ID, Name, FileName, OriginalPath, ID2, Description, Sense, TextNormal, TextTurned, "
+    "Addition FROM DeckName";
+
+// An imported text keeps what stands before its source mark.
+QString WithoutSource(const QString &text)
+{
+    const int mark = text.indexOf(QChar(0x00A9));
+    return TrimRightBlanks(mark >= 0 ? text.left(mark) : text);
+}
+
+} // namespace
+
+TDeckProject::TDeckProject(const QString &programFolder)
+    : m_programFolder(programFolder)
+{
+}
+
+TDeckProject::~TDeckProject()
+{
+    vxdb::CloseConnection(m_connection);
+}
+
+QString TDeckProject::TablePath() const
+{
+    return QDir::cleanPath(vxdb::ProgramSubfolder(m_programFolder, QStringLiteral("DBDecks")) +
+                           QStringLiteral("/DeckName.db"));
+}
+
+QString TDeckProject::CreateTableStatement()
+{
+    return vxdb::Lines({"CREATE TABLE DeckName (", "    ID INTEGER PRIMARY KEY,",
+                        "    Name VARCHAR(255),", "    FileName VARCHAR(255),",
+                        "    OriginalPath VARCHAR(255),", "    ID2 CHAR(3),",
+                        "    Description TEXT,", "    Sense TEXT,", "    TextNormal TEXT,",
+                        "    TextTurned TEXT,", "    Addition TEXT)"});
+}
+
+bool TDeckProject::OpenTable()
+{
+    const QString folder = QFileInfo(TablePath()).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return false;
+    if (!QFileInfo(TablePath()).isFile() && !m_connection.isEmpty()) {
+        // The file went away under an open connection: start over with a new one.
+        vxdb::CloseConnection(m_connection);
+        m_connection.clear();
+    }
+    if (!m_lock) {
+        // The table holds the texts of the open project until it is saved: a second
+        // creator emptying it for its own project would lose them.
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/DeckName.lock"));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            throw VtxError(QStringLiteral("VX DeckCreator уже работает с папкой %1.\r\n"
+                                          "Закройте его, прежде чем запускать ещё один.")
+                               .arg(QDir::toNativeSeparators(m_programFolder)));
+        m_lock = std::move(lock);
+    }
+    if (m_connection.isEmpty()) {
+        try {
+            m_connection = vxdb::OpenConnection(QStringLiteral("AADBDecks"), TablePath());
+        } catch (const VtxError &) {
+            // A damaged working table holds nothing that a package does not: start afresh.
+            if (!QFile::remove(TablePath()))
+                throw;
+            m_connection = vxdb::OpenConnection(QStringLiteral("AADBDecks"), TablePath());
+        }
+    }
+    const QSqlDatabase db = Db(m_connection);
+    if (!db.tables().contains(QStringLiteral("DeckName")))
+        vxdb::Exec(db, CreateTableStatement());
+    return true;
+}
+
+QString TDeckProject::ID2Of(int id)
+{
+    switch (id) {
+    case kBlockCover:
+        return QStringLiteral("A");
+    case kBlockBack:
+        return QStringLiteral("B");
+    case kBlockBackground:
+        return QStringLiteral("C");
+    case kBlockBoxBack:
+        return QStringLiteral("D");
+    default:
+        break;
+    }
+    if (id < kBlockFirstCard)
+        return {};
+    return QStringLiteral("%1").arg(id - kBlockFirstCard, 3);
+}
+
+// ---- Projects -----------------------------------------------------------------------------
+
+void TDeckProject::EmptyTable()
+{
+    OpenTable();
+    vxdb::Exec(Db(m_connection), QStringLiteral("DELETE FROM DeckName"));
+}
+
+void TDeckProject::AddItemRows(bool withPictureMarks)
+{
+    const QSqlDatabase db = Db(m_connection);
+    vxdb::Transaction t(db);
+    const QString insert =
+        QStringLiteral("INSERT INTO DeckName (ID, Name, FileName, OriginalPath, ID2, "
+                       "Description, Sense, TextNormal, TextTurned, Addition) VALUES (:ID, "
+                       ":Name, :FileName, :OriginalPath, :ID2, '', '', '', '', '')");
+    for (int id = 0; id < m_deck.BlockCount(); ++id) {
+        const QString fileName = TVtxDeckIO::PictureFileName(id);
+        if (fileName.isEmpty())
+            continue;
+        const bool added = withPictureMarks && m_deck.PictureStream(id);
+        vxdb::Exec(db, insert,
+                   {{"ID", id},
+                    {"Name", m_deck.CardTitle(id)},
+                    {"FileName", fileName},
+                    {"OriginalPath", added ? QString::fromUtf8(kAddedMark) : QString()},
+                    {"ID2", ID2Of(id)}});
+    }
+    t.Commit();
+}
+
+void TDeckProject::StartNew(const TDeckFileHeader &presets)
+{
+    m_deck = TVtxDeckIO();
+    EmptyTable();
+    m_deck.SetFileHeader(presets);
+    m_deck.SetTextHeader(m_deck.TextHeader());
+    m_deck.WriteGroupNames();
+    AddItemRows(false);
+}
+
+bool TDeckProject::LoadPackage(const QString &path)
+{
+    TVtxDeckIO read;
+    try {
+        if (!read.ReadDeckFile(path))
+            return false;
+    } catch (const VtxError &) {
+        // A file shorter than its blocks: refuse it like any other damaged file.
+        ShowError(QString::fromUtf8(kMsgNotADeckFile));
+        return false;
+    }
+    m_deck = read;
+    EmptyTable();
+    AddItemRows(true);
+    LoadProjectTexts();
+    return true;
+}
+
+QString TDeckProject::PackagePath(const QString &folder) const
+{
+    return QDir(folder).filePath(TrimBlanks(m_deck.FileHeader().FileName()) +
+                                 QStringLiteral(".vxo"));
+}
+
+bool TDeckProject::WritePackage(const QString &folder)
+{
+    m_deck.SetTextHeader(m_deck.TextHeader());
+    StoreProjectTexts(true);
+    QString error;
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        error = QStringLiteral("папка не создана");
+    const QString path = PackagePath(folder);
+    if (error.isEmpty() && m_deck.WriteDeckFile(path, &error))
+        return true;
+    ShowError(QStringLiteral("Пакет не сохранён: %1\r\n%2\r\nПрежний файл пакета не изменён.")
+                  .arg(QDir::toNativeSeparators(path), error));
+    return false;
+}
+
+void TDeckProject::StoreProjectTexts(bool allKinds)
+{
+    const int count = m_deck.BlockCount();
+    std::array<QStringList, 5> lists; // normal, turned, description, sense, addition
+    for (QStringList &list : lists)
+        list = QStringList(count, QString());
+    QStringList names(count, QString());
+    const TDeckTextHeader &th = m_deck.TextHeader();
+    const bool take[5] = {allKinds || th.HasTextNormal(), allKinds || th.HasTextTurned(),
+                          allKinds || th.HasDescription(), allKinds || th.HasSense(),
+                          allKinds || th.HasAddition()};
+    for (const TProjectRow &row : Rows(TRowFilter::All)) {
+        if (row.ID < 0 || row.ID >= count)
+            continue;
+        const QString texts[5] = {row.TextNormal, row.TextTurned, row.Description, row.Sense,
+                                  row.Addition};
+        for (int k = 0; k < 5; ++k)
+            if (take[k])
+                lists[k][row.ID] = texts[k];
+        names[row.ID] = row.Name;
+    }
+    m_deck.WriteCardTexts(lists[0], lists[1], lists[2], lists[3], lists[4]);
+    m_deck.WriteBlock(TVtxDeckIO::WriteTextList(names), kBlockNames);
+}
+
+void TDeckProject::LoadProjectTexts()
+{
+    const TVtxDeckIO::CardTexts texts = m_deck.ReadCardTexts();
+    const QStringList names =
+        TVtxDeckIO::ReadTextList(m_deck.BlockStream(kBlockNames), m_deck.BlockCount());
+    const QSqlDatabase db = Db(m_connection);
+    vxdb::Transaction t(db);
+    for (const TProjectRow &row : Rows(TRowFilter::All)) {
+        TProjectRow updated = row;
+        updated.TextNormal = texts[kTextNormal].value(row.ID);
+        updated.TextTurned = texts[kTextTurned].value(row.ID);
+        updated.Description = texts[kTextDescription].value(row.ID);
+        updated.Sense = texts[kTextSense].value(row.ID);
+        updated.Addition = texts[kTextAddition].value(row.ID);
+        const QString name = names.value(row.ID);
+        updated.Name = IsBlank(name) ? m_deck.CardTitle(row.ID) : name;
+        UpdateRow(updated);
+    }
+    t.Commit();
+}
+
+void TDeckProject::ReplaceFileHeader(const TDeckFileHeader &header)
+{
+    ::ReplaceFileHeader(m_deck, header);
+}
+
+// ---- Pictures -----------------------------------------------------------------------------
+
+void TDeckProject::SetOriginalPath(int id, bool added)
+{
+    vxdb::Exec(Db(m_connection),
+               QStringLiteral("UPDATE DeckName SET OriginalPath = :P WHERE ID = :ID"),
+               {{"P", added ? QString::fromUtf8(kAddedMark) : QString()}, {"ID", id}});
+}
+
+void TDeckProject::ChoosePicture(int id, const QString &path)
+{
+    QByteArray jpeg;
+    if (!ReadWholeFile(path, jpeg))
+        throw VtxError(
+            QStringLiteral("Не удалось прочитать файл «%1».").arg(QDir::toNativeSeparators(path)));
+    QSize size;
+    if (!JpegSize(jpeg, &size))
+        throw VtxError(QStringLiteral("Файл «%1» не является изображением JPEG.")
+                           .arg(QDir::toNativeSeparators(path)));
+    if (size.height() > kMaxPictureHeight) {
+        const QImage full = DecodeJpeg(jpeg);
+        const int width =
+            std::max(1, Round(double(kMaxPictureHeight) * size.width() / size.height()));
+        const QImage resized = ResampleLanczos3(full, width, kMaxPictureHeight);
+        jpeg = EncodeJpeg(resized, 100);
+        if (full.isNull() || resized.isNull() || jpeg.isEmpty())
+            throw VtxError(QStringLiteral("Не удалось уменьшить изображение «%1».")
+                               .arg(QDir::toNativeSeparators(path)));
+    }
+    m_deck.WritePicture(jpeg, id);
+    SetOriginalPath(id, true);
+}
+
+void TDeckProject::DeletePicture(int id)
+{
+    m_deck.WriteBlock(QByteArray(), id);
+    SetOriginalPath(id, false);
+}
+
+int TDeckProject::ImportOldPictures(const QString &folder, TRowFilter filter)
+{
+    const QSqlDatabase db = Db(m_connection);
+    vxdb::Transaction t(db);
+    int taken = 0;
+    for (const TProjectRow &row : Rows(filter)) {
+        const QString file = ResolvePath(folder, row.FileName);
+        const bool added = QFileInfo(file).isFile() && m_deck.LoadPictureFile(file, row.ID);
+        taken += added;
+        SetOriginalPath(row.ID, added);
+    }
+    t.Commit();
+    return taken;
+}
+
+// ---- Texts --------------------------------------------------------------------------------
+
+bool TDeckProject::ImportOldDescriptions(const QString &path)
+{
+    TDescriptionFile file;
+    if (!file.Open(path)) {
+        ShowError(QString::fromUtf8(kMsgFileNotFound));
+        return false;
+    }
+    m_deck.WriteGroupNames();
+    m_deck.WriteText(file.ReadSection(QStringLiteral("[DeckName]")), kBlockDeckName);
+    TDeckTextHeader th = m_deck.TextHeader();
+    th.SetPossibleTurned(IsTrue(file.ReadSection(QStringLiteral("[POSSIBLE_TURNED]"))));
+    th.SetRightsNotice(file.ReadSection(QStringLiteral("[COPYRIGHT]")).left(255));
+    th.SetHasDescription(IsTrue(file.ReadSection(QStringLiteral("[DeckDescription]"))));
+    th.SetHasTextNormal(IsTrue(file.ReadSection(QStringLiteral("[DeckTextNormal]"))));
+    th.SetHasTextTurned(IsTrue(file.ReadSection(QStringLiteral("[DeckTextTurned]"))));
+    th.SetHasSense(IsTrue(file.ReadSection(QStringLiteral("[DeckSense]"))));
+    th.SetHasAddition(IsTrue(file.ReadSection(QStringLiteral("[DeckAddition]"))));
+    m_deck.SetTextHeader(th);
+    QStringList groups = m_deck.ReadRawList(kBlockGroupNames);
+    while (groups.size() < 7)
+        groups << QString();
+    const char *const suits[4] = {"[WANDS]", "[CUPS]", "[SWORDS]", "[COINS]"};
+    for (int i = 0; i < 4; ++i)
+        groups[i + 1] = file.ReadSection(QString::fromLatin1(suits[i]));
+    m_deck.WriteRawList(groups, kBlockGroupNames);
+
+    // Cards 0..77, the 79th arcana and the first two blanks, at ID n + 20.
+    constexpr int kCardsRead = 81;
+    struct Read
+    {
+        QString name, description, normal, turned, sense, addition;
+    };
+    std::vector<Read> read(kCardsRead);
+    for (int n = 0; n < kCardsRead; ++n) {
+        const QString num = QString::number(n);
+        Read &r = read[n];
+        r.name = file.ReadSection("[CardName" + num + "]");
+        const auto take = [&](bool flag, const char *tag) {
+            return flag ? WithoutSource(file.ReadSection(tag + num + "]")) : QString();
+        };
+        r.description = take(th.HasDescription(), "[CardDescription");
+        r.normal = take(th.HasTextNormal(), "[CardTextNormal");
+        r.turned = take(th.HasTextTurned(), "[CardTextTurned");
+        r.sense = take(th.HasSense(), "[CardSense");
+        r.addition = take(th.HasAddition(), "[CardAddition");
+    }
+    const QSqlDatabase db = Db(m_connection);
+    vxdb::Transaction t(db);
+    for (TProjectRow row : Rows(TRowFilter::All)) {
+        const int n = row.ID - kBlockFirstCard;
+        const Read r = n >= 0 && n < kCardsRead ? read[n] : Read();
+        row.Description = r.description;
+        row.TextNormal = r.normal;
+        row.TextTurned = r.turned;
+        row.Sense = r.sense;
+        row.Addition = r.addition;
+        row.Name = IsBlank(r.name) ? m_deck.CardTitle(row.ID) : r.name;
+        UpdateRow(row);
+    }
+    t.Commit();
+    return true;
+}
+
+void TDeckProject::FormatCardTexts(TRowFilter filter)
+{
+    const auto format = [](QString &text) {
+        if (!IsBlank(text))
+            text = FormatText(text, TFormatTextVariant::DeckCreator);
+    };
+    const QSqlDatabase db = Db(m_connection);
+    vxdb::Transaction t(db);
+    for (TProjectRow row : Rows(filter)) {
+        format(row.Description);
+        format(row.TextNormal);
+        format(row.TextTurned);
+        format(row.Sense);
+        format(row.Addition);
+        UpdateRow(row);
+    }
+    t.Commit();
+}
+
+// ---- Rows ---------------------------------------------------------------------------------
+
+QString TDeckProject::FilterSql(TRowFilter filter) const
+{
+    if (filter == TRowFilter::All)
+        return {};
+    const QString f = m_deck.IdFilter(int(filter));
+    // A deck of another kind lists no pictures.
+    return f == QStringLiteral("()") ? QStringLiteral("0") : f;
+}
+
+std::vector<TProjectRow> TDeckProject::Rows(TRowFilter filter) const
+{
+    QString sql = QString::fromLatin1(kSelectRows);
+    const QString where = FilterSql(filter);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ID2");
+    QSqlQuery q = vxdb::Exec(Db(m_connection), sql);
+    std::vector<TProjectRow> rows;
+    while (q.next())
+        rows.push_back(RowOf(q));
+    return rows;
+}
+
+TProjectRow TDeckProject::Row(int id) const
+{
+    QSqlQuery q = vxdb::Exec(Db(m_connection),
+                             QString::fromLatin1(kSelectRows) + QStringLiteral(" WHERE ID = :ID"),
+                             {{"ID", id}});
+    return q.next() ? RowOf(q) : TProjectRow();
+}
+
+void TDeckProject::UpdateRow(const TProjectRow &row)
+{
+    vxdb::Exec(Db(m_connection),
+               QStringLiteral("UPDATE DeckName SET Name = :Name, Description = :Description, "
+                              "Sense = :Sense, TextNormal = :TextNormal, TextTurned = "
+                              ":TextTurned, Addition = :Addition WHERE ID = :ID"),
+               {{"Name", row.Name},
+                {"Description", row.Description},
+                {"Sense", row.Sense},
+                {"TextNormal", row.TextNormal},
+                {"TextTurned", row.TextTurned},
+                {"Addition", row.Addition},
+                {"ID", row.ID}});
+}
+
+void TDeckProject::SetName(int id, const QString &name)
+{
+    vxdb::Exec(Db(m_connection), QStringLiteral("UPDATE DeckName SET Name = :Name WHERE ID = :ID"),
+               {{"Name", name}, {"ID", id}});
+}
