@@ -571,8 +571,12 @@ void TFormMain::Deck1LoadCard(int progress, int)
 
 void TFormMain::Deck1EndLoadCard(bool newDeck, TDeckType deckType)
 {
-    if (newDeck)
+    if (newDeck) {
         ActionShuffleExecute();
+        // Laying out the spread clears the table, which returns to "Выбор": shuffling is
+        // asked for again after it.
+        m_shuffleAfterLoad = true;
+    }
     if (deckType == dtFull) {
         m_menuDeckPart->setEnabled(true);
         Action("ActionAllArcanes")->setVisible(true);

@@ -238,5 +238,6 @@ private:
     QLabel *m_statusSpread = nullptr;
     QTimer *m_timer1 = nullptr;
     bool m_started = false;
+    bool m_shuffleAfterLoad = false;
     bool m_resizePending = false;
 };

@@ -40,12 +40,16 @@ void TFormMain::LoadDeck(const QString &deckPath, bool isDeckFile)
                           : info.IsDeckFile;
         // The previous deck must be able to take the spread, or this would never end.
         ini.LastDeck.clear();
+        m_shuffleAfterLoad = false;
         LoadDeck(previous, previousIsFile);
         return;
     }
     if (opened)
         ini.LastDeck = deckPath;
     SyncSubsets();
+    if (m_shuffleAfterLoad && !SpreadRefused)
+        ActionShuffleExecute();
+    m_shuffleAfterLoad = false;
     m_loadProgress->hide();
     UpdateActions();
     update();

@@ -55,7 +55,7 @@ TFormManualRasklad::TFormManualRasklad(QWidget *parent)
 
     m_list = new QListWidget(panel);
     m_list->setObjectName(QStringLiteral("ListCards"));
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { ShowSelected(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { ShowSelected(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { Finish(); });
     m_reversed = new QCheckBox(QStringLiteral("Обратное положение"), panel);
     m_reversed->setObjectName(QStringLiteral("CheckReversed"));
