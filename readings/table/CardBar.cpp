@@ -25,7 +25,8 @@ double CosD(double x)
 {
     const double q = x / 30.0;
     if (std::abs(q - std::nearbyint(q)) < 1e-7) {
-        int a = vtx::Trunc(x + 0.5) % 360;
+        // Nearest whole angle, so that -30 finds 330 as 30 finds 30.
+        int a = int(std::nearbyint(q)) * 30 % 360;
         if (a < 0)
             a += 360;
         switch (a) {
@@ -307,7 +308,8 @@ QPoint TCardBar::ExtraCorner(int n) const
     const double a = n * (CardWidth / 3);
     const double b = (CardHeight / 3) * 2;
     const double r = std::sqrt(a * a + b * b);
-    const double phi = std::atan2(a, b) * 180 / 3.14159265358979;
+    // The angle of (a, b) from the card's x axis: n = 0 lies straight below the corner.
+    const double phi = std::atan2(b, a) * 180 / 3.14159265358979;
     const int dx = vtx::Trunc(CosD(Angle - phi) * r + 0.5);
     const int dy = vtx::Trunc(-SinD(Angle - phi) * r + 0.5);
     const double c = CosD(Angle);

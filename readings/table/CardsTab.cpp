@@ -413,7 +413,7 @@ bool TCardsTable::HoverAt(int x, int y)
             const QSize cardSize = m_deck ? QSize(m_deck->CardWidth(), m_deck->CardHeight())
                                           : QSize(m_cardWidth, m_cardHeight);
             if (slot.State() == TCardBar::kFaceUp) {
-                hint->SetPicture(slot.Card.Picture.Image(), cardSize, !slot.ShownUpright);
+                hint->SetPicture(slot.Card.Picture, cardSize, !slot.ShownUpright);
                 hint->SetHeading(slot.Card.Spare5);
                 QString meaning = slot.Card.Spare6;
                 meaning.replace(QLatin1Char('\t'), QStringLiteral("     "));
