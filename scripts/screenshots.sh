@@ -11,7 +11,14 @@ if [ ! -d "$build" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" \
     -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j 2
+# Only the programs (and the demo content they start on).
+targets=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z]*\): .*/\1/p')
+wanted=()
+for program in Vaticinatorix VXEditor VXDeckCreator; do
+  grep -qx "$program" <<<"$targets" && wanted+=("$program")
+done
+[ ${#wanted[@]} -gt 0 ] || { echo "No program to build in $build" >&2; exit 1; }
+cmake --build "$build" -j 2 --target "${wanted[@]}" vx_content_data
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -21,13 +28,9 @@ export VATICINATORIX_HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p -m 700 "$scratch/runtime"
 mkdir -p docs/screenshots
 
-found=0
-for program in Vaticinatorix VXEditor VXDeckCreator; do
+for program in "${wanted[@]}"; do
   binary=$(find "$build" -type f -name "$program" -perm -u+x | head -n 1)
-  [ -n "$binary" ] || continue
-  found=1
   echo "$program: $binary"
   "$binary" --screenshot docs/screenshots
 done
-[ "$found" -eq 1 ] || { echo "No program built in $build" >&2; exit 1; }
 ls -l docs/screenshots

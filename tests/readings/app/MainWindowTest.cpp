@@ -6,10 +6,13 @@
 #include "UnitRaskladInfo.h"
 #include "shared/deck/QStringPrint.h"
 
+#include "UnitLoadProgress.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -255,4 +258,85 @@ TEST_F(MainWindow, ManualChoiceWindowListsThePileByGroup)
     EXPECT_EQ(dialog.SelectedCard(), -1);
     EXPECT_TRUE(dialog.Picture()->Picture().isNull());
     deck.ReturnCard(40);
+}
+
+TEST_F(MainWindow, SettingsCommandRebuildsTheBackgroundOnlyForANewPicture)
+{
+    TFormMain &window = Start();
+    QImage &front = window.VtxPaintBox1().Front();
+    const QPoint corner(front.width() - 3, front.height() - 3);
+    const QRgb before = front.pixel(corner);
+
+    TFormINI::Runner = [](TFormINI &dialog) {
+        dialog.findChild<QCheckBox *>("cxCheckBoxAutoOpenCard")->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    Trigger("ActionINI");
+    EXPECT_FALSE(window.CardsTable1().Opened());
+    EXPECT_EQ(front.pixel(corner), before);
+
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(qRgb(20, 200, 20));
+    const QString picture = Home() + "/green.png";
+    ASSERT_TRUE(green.save(picture));
+    TFormINI::Runner = [&](TFormINI &dialog) {
+        dialog.findChild<QLineEdit *>("cxButtonEditBgImage")->setText(picture);
+        return int(QDialog::Accepted);
+    };
+    Trigger("ActionINI");
+    EXPECT_EQ(window.VtxPaintBox1().Front().pixel(corner), qRgb(20, 200, 20));
+    EXPECT_EQ(window.VtxPaintBox1().Clean().pixel(corner), qRgb(20, 200, 20));
+    TFormINI::Runner = nullptr;
+    delete TFormINI::Instance();
+}
+
+TEST_F(MainWindow, ProgressWindowFollowsTheDeckLoading)
+{
+    TFormMain &window = Start();
+    std::vector<int> values;
+    int shown = 0;
+    QObject::connect(window.LoadProgress().Bar(), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        shown += window.LoadProgress().isVisible();
+    });
+    window.LoadDeck(PathOf("Cards\\DemoFile\\DemoFile.vxk"), true);
+    EXPECT_GT(values.size(), 20u);
+    EXPECT_EQ(values.back(), window.LoadProgress().Bar()->maximum());
+    EXPECT_GT(shown, 20);
+    EXPECT_FALSE(window.LoadProgress().isVisible()) << "hidden when the deck is open";
+    EXPECT_EQ(window.LoadProgress().Caption()->text(), "Загрузка колоды...");
+    EXPECT_TRUE(window.Deck1().IsDeckFile());
+}
+
+TEST_F(MainWindow, ShortHelpFullScreenAndExit)
+{
+    TFormMain &window = Start();
+    Trigger("ActionShortHelp");
+    ASSERT_NE(TFormRaskladInfo::Existing(), nullptr);
+    const QString help = TFormRaskladInfo::Existing()->Text()->toPlainText();
+    for (const char *heading :
+         {"Быстрая справка по использованию программы.", "Выбор колоды карт для гадания.",
+          "Тасование карт.", "Выбор сигнификатора.", "Открыть карты в колоде",
+          "Подключить новый расклад.", "Удачи."})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(heading))) << heading;
+
+    EXPECT_EQ(window.Action("ActionFullScreen")->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(window.Action("ActionExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Trigger("ActionFullScreen");
+    EXPECT_TRUE(window.isFullScreen());
+    Trigger("ActionFullScreen");
+    EXPECT_FALSE(window.isFullScreen());
+
+    // Commands of other parts stay disabled until their handler is plugged in.
+    EXPECT_FALSE(window.Action("ActionTSave")->isEnabled());
+    int saved = 0;
+    TMainHooks hooks;
+    hooks.TSave = [&] { ++saved; };
+    window.SetHooks(hooks);
+    ASSERT_TRUE(window.Action("ActionTSave")->isEnabled());
+    Trigger("ActionTSave");
+    EXPECT_EQ(saved, 1);
+
+    Trigger("ActionExit");
+    EXPECT_FALSE(window.isVisible());
 }
