@@ -10,6 +10,7 @@
 #include "UnitINI.h"
 #include "UnitLoadProgress.h"
 #include "UnitRaskladInfo.h"
+#include "VtxPaintBox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,8 +20,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -79,7 +82,14 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     connect(m_timer1, &QTimer::timeout, this,
             [this] { vtxapp::Guarded([this] { Timer1Timer(); }); });
 
-    resize(1280, 800);
+    // Start-up lays the spread out for the size the maximised window will have.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        resize(screen->availableSize());
+    else
+        resize(1280, 800);
+    ensurePolished();
+    layout()->activate();
+    m_surface->Loaded();
     // FormCreate: every step is guarded, so a damaged table or file still leaves a window.
     vtxapp::Guarded([this] {
         m_dmBugFix->UpgradeCardsTable();

@@ -294,17 +294,21 @@ void TFormMain::SurfaceResized()
     if (!m_table || m_rasklad->PositionCount == 0)
         return;
     const TInfoDeck info = m_dmDeck->GetDeckInfo(QFileInfo(m_deck->DeckFileName()).absolutePath());
-    LoadTableBackground(info);
     // The layout belongs to the table's size: an empty table is laid out anew, cards on the
     // table stay where they are.
-    if (m_table->HasCards()) {
-        RedrawTable();
-        return;
-    }
+    const bool relayout = !m_table->HasCards();
     m_surface->SetUpdating(true);
-    PlacePositions();
+    // Slots and pile put back the table they covered when they go: that table is the old one.
+    if (relayout)
+        m_table->ClearPositions();
+    m_pileBackground = QImage();
+    LoadTableBackground(info);
+    if (relayout)
+        PlacePositions();
+    else
+        m_table->RedrawAll();
     m_surface->SetUpdating(false);
-    PileRebuildImages();
+    PileRecaptureAndRedraw();
 }
 
 void TFormMain::PlacePositions()
