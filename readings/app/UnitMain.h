@@ -22,7 +22,9 @@ class QToolBar;
 class TFormDMArranging;
 class TFormDMBugFix;
 class TFormDMDeck;
+class TCardMove;
 class TCardsTable;
+class TDeckBox;
 class TFormLoadProgress;
 class TVtxHint;
 class TVtxPaintBox;
@@ -98,6 +100,8 @@ public:
     TVtxPaintBox &VtxPaintBox1() { return *m_surface; }
     TCardsTable &CardsTable1() { return *m_table; }
     TVtxHint &VtxHint1() { return *m_hint; }
+    TDeckBox &DeckBox1() { return *m_deckBox; }
+    TCardMove &CardMove1() { return *m_cardMove; }
 
     // The pile's place on the table.
     static constexpr int kLeftDraw = 40;
@@ -106,8 +110,9 @@ public:
     int PileWidth() const;
     // Pile position under a table point, -1 when the point is not on the pile.
     int PilePositionAt(int x, int y) const;
-    // Milliseconds the pile pauses after each animation frame (tests set 0).
-    int PileSleepTime = 40;
+    // Milliseconds the pile pauses after each animation frame of a left-button press; a
+    // right-button press pauses 1 ms at most. Tests set 0.
+    int PileSleepTime = 10;
     QString ProgramFolder() const { return m_programFolder; }
 
     QString CurrentSpreadFile;
@@ -194,6 +199,7 @@ private:
     void PlacePositions();
 
     // The pile and the carried card (UnitMainPile.cpp).
+    void CreatePile();
     void RedrawPile();
     void PileRebuildImages();
     void PileRecaptureAndRedraw();
@@ -216,13 +222,8 @@ private:
     TVtxPaintBox *m_surface = nullptr;
     TVtxHint *m_hint = nullptr;
     std::unique_ptr<TCardsTable> m_table; // after the deck: it returns its cards first
-    QImage m_pileBackground;              // the table under the pile area
-    QRect m_pileArea;
-    int m_pileHovered = -1;
-    int m_pileSelected = -1;
-    bool m_pileOpened = false;
-    QRect m_carryRect;
-    QImage m_carryUnder;
+    TDeckBox *m_deckBox = nullptr;
+    TCardMove *m_cardMove = nullptr;
     QImage m_scratch; // the spread model's drawing target
 
     QActionGroup *m_stateGroup = nullptr;

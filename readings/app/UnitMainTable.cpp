@@ -3,6 +3,7 @@
 
 #include "AppMessages.h"
 #include "CardsTab.h"
+#include "DeckBox.h"
 #include "UnitCardDescription.h"
 #include "UnitCardLarge.h"
 #include "UnitDMBugFix.h"
@@ -54,6 +55,7 @@ void TFormMain::CreateTable()
     m_table->SetCardHint(m_hint);
     m_table->OnClearTable = [this](TCardsTable &) { CardsTable1ClearTable(); };
     m_table->MainWindowActive = [this] { return isActiveWindow(); };
+    CreatePile();
 }
 
 void TFormMain::SetTablePicture(const QImage &picture)
@@ -169,7 +171,7 @@ void TFormMain::ActionTClearExecute()
 void TFormMain::ActionOpenedDeckExecute()
 {
     const bool opened = Action("ActionOpenedDeck")->isChecked();
-    m_pileOpened = opened;
+    m_deckBox->Opened = opened;
     m_table->SetOpened(opened || WorkINI().OpenDrawnCards);
     RedrawPile();
 }
@@ -186,7 +188,7 @@ void TFormMain::VtxImage11MouseExit()
 
 void TFormMain::Image11MouseDown(Qt::MouseButton button, int x, int y)
 {
-    PileSleepTime = button == Qt::RightButton ? 1 : 10;
+    m_deckBox->SleepTime = button == Qt::RightButton ? std::min(1, PileSleepTime) : PileSleepTime;
     m_hint->Hide();
 
     if (m_table->ClosedCardAt(x, y)) {
@@ -258,7 +260,7 @@ void TFormMain::Image11MouseUp(Qt::MouseButton, int x, int y)
 
     if (state == rsMoved && m_table->DropTargetAt(x, y)) {
         CarryEnd(true);
-        m_table->PlaceDrawnCard(m_pileSelected);
+        m_table->PlaceDrawnCard(m_deckBox->SelectedIndex());
         if (m_table->NextIndex() < m_table->PositionCount() - m_table->FixedCount()) {
             m_deck->SetRaskladState(rsVibor);
         } else {
@@ -270,7 +272,7 @@ void TFormMain::Image11MouseUp(Qt::MouseButton, int x, int y)
     state = m_deck->RaskladState();
     if (state == rsDop && m_table->ExtraDropTargetAt(x, y)) {
         CarryEnd(true);
-        m_table->PlaceDrawnExtraCard(m_pileSelected);
+        m_table->PlaceDrawnExtraCard(m_deckBox->SelectedIndex());
         m_deck->SetRaskladState(rsDopVibor);
         RedrawPile();
     }
@@ -278,12 +280,12 @@ void TFormMain::Image11MouseUp(Qt::MouseButton, int x, int y)
     if (state == rsMoved) {
         CarryEnd(true);
         m_deck->SetRaskladState(rsVibor);
-        m_pileHovered = -1;
+        m_deckBox->Redraw(); // the card is back in its place
         PileTrackMouse(x, y);
     } else if (state == rsDop) {
         CarryEnd(true);
         m_deck->SetRaskladState(rsDopVibor);
-        m_pileHovered = -1;
+        m_deckBox->Redraw(); // the card is back in its place
         PileTrackMouse(x, y);
     }
     UpdateActions();
@@ -301,7 +303,6 @@ void TFormMain::SurfaceResized()
     // Slots and pile put back the table they covered when they go: that table is the old one.
     if (relayout)
         m_table->ClearPositions();
-    m_pileBackground = QImage();
     LoadTableBackground(info);
     if (relayout)
         PlacePositions();
