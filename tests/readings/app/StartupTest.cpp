@@ -164,3 +164,29 @@ TEST_F(Startup, ErrorsEndTheCommandNotTheProgram)
     EXPECT_TRUE(window.SpreadRefused);
     EXPECT_EQ(window.CardsTable1().PositionCount(), positions);
 }
+
+TEST_F(Startup, ReversedCardsCommandFollowsDeckAndSpread)
+{
+    TFormMain &window = Start();
+    QAction *turned = window.Action("ActionTurned");
+    ASSERT_TRUE(turned->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        turned->trigger();
+        EXPECT_EQ(window.CardsTable1().ReversedAllowed(), turned->isChecked());
+        EXPECT_EQ(window.Deck1().UseReversed(), turned->isChecked());
+    }
+
+    // A strict spread decides for itself, and the command stays off.
+    for (bool spreadTurned : {false, true}) {
+        vtx::TCreaterasklad spread;
+        spread.LoadFromFile(PathOf("Arranging\\three.vxa"));
+        spread.ArrangingCardsOnly = true;
+        spread.Turned = spreadTurned;
+        const QString path = Home() + "/Arranging/strict.vxa";
+        spread.SaveToFile(path);
+        window.LoadSpread(path);
+        EXPECT_FALSE(turned->isEnabled());
+        EXPECT_EQ(turned->isChecked(), spreadTurned);
+        EXPECT_EQ(window.CardsTable1().ReversedAllowed(), spreadTurned);
+    }
+}
