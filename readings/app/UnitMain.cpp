@@ -99,9 +99,7 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     Timer1Timer();
     m_timer1->start();
     vtxapp::Guarded([this] { Button1Click(); });
-    m_table->SetDatabaseName(vtxapp::Guarded([this] { m_dmBugFix->AADB(); })
-                                 ? m_dmBugFix->AADB().connectionName()
-                                 : QString());
+    vtxapp::Guarded([this] { m_table->SetDatabaseName(m_dmBugFix->AADB().connectionName()); });
     UpdateActions();
     m_started = true;
 }

@@ -32,6 +32,8 @@ protected:
     {
         m_oldHome = qgetenv("VATICINATORIX_HOME");
         qputenv("VATICINATORIX_HOME", m_home.path().toUtf8());
+        // ctest runs test processes side by side: each test has a store of its own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         Store().clear();
         WorkINI() = TWorkINI();
         const QString content = vtxcontent::FindContentFolder();
@@ -101,6 +103,7 @@ protected:
 
 private:
     QTemporaryDir m_home;
+    QTemporaryDir m_config;
     QByteArray m_oldHome;
     std::unique_ptr<TFormMain> m_window;
 };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,6 +28,8 @@ class Settings : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs test processes side by side: each test has a store of its own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         Store().clear();
         WorkINI() = TWorkINI();
         TFormINI::Runner = nullptr;
@@ -39,6 +42,8 @@ protected:
         TFormINI::PictureOpener = nullptr;
         Store().clear();
     }
+
+    QTemporaryDir m_config;
 
     template <typename T> static T *Control(const char *name)
     {
