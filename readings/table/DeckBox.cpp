@@ -356,6 +356,7 @@ void TDeckBox::AnimateCut()
     }
     m_hovered = n - 1;
     m_animating = false;
+    emit AnimationFinished();
 }
 
 void TDeckBox::AnimateShuffle()
@@ -390,4 +391,5 @@ void TDeckBox::AnimateShuffle()
     }
     m_hovered = n - 1;
     m_animating = false;
+    emit AnimationFinished();
 }

@@ -79,6 +79,11 @@ public:
     void AnimateCut();
     void AnimateShuffle();
 
+signals:
+    // After a cut or shuffle animation: a close request ignored while Animating() was true
+    // can be repeated now.
+    void AnimationFinished();
+
 private:
     struct Packet
     {

@@ -5,6 +5,8 @@
 #include "TableFixture.h"
 #include "VtxRandom.h"
 
+#include <QTimer>
+
 using namespace tabletest;
 
 namespace {
@@ -187,6 +189,73 @@ TEST_F(Pile, OpenedPileShowsReversedFacesTurned)
     EXPECT_EQ(pile.PositionPicture(3), upright);
 }
 
+TEST_F(Pile, HoverPicturesOfEachState)
+{
+    const int p = 20;
+    const QPoint at = OnPosition(p);
+    const int lower = (p + 1) * pile.Step() + pile.Lift(); // top of the packet below p
+    struct Case
+    {
+        TRaskladState state;
+        const char *name;
+        QPoint upperPacket; // where card 0 lies
+        QPoint lowerPacket; // where card p + 1 lies
+    };
+    const Case cases[] = {
+        {rsVibor, "draw", QPoint(0, pile.Lift()), QPoint(0, lower)},
+        {rsSdvig, "cut", QPoint(0, 0), QPoint(pile.Split(), lower)},
+        {rsTasovat, "shuffle", QPoint(pile.Split(), 0), QPoint(0, lower)},
+    };
+    pile.Opened = true;
+    for (const Case &c : cases) {
+        deck.SetRaskladState(c.state);
+        pile.TrackMouse(0, 0);
+        pile.Redraw();
+        ASSERT_TRUE(pile.TrackMouse(at.x(), at.y()));
+        ASSERT_EQ(pile.Hovered(), p);
+        const QImage &work = pile.Work();
+        // The top strip of card 0 and the whole last card show where each packet lies.
+        const QPoint inFirst = c.upperPacket + QPoint(pile.CardW() / 2, 2);
+        EXPECT_EQ(work.pixel(inFirst), pile.PositionPicture(0).pixel(pile.CardW() / 2, 2))
+            << c.name;
+        const int last = deck.PileCount() - 1;
+        const QPoint inLast =
+            c.lowerPacket +
+            QPoint(pile.CardW() / 2, (last - p - 1) * pile.Step() + pile.CardH() / 2);
+        EXPECT_EQ(work.pixel(inLast),
+                  pile.PositionPicture(last).pixel(pile.CardW() / 2, pile.CardH() / 2))
+            << c.name;
+        if (!qEnvironmentVariableIsEmpty("VX_TABLE_SHOTS"))
+            work.save(qEnvironmentVariable("VX_TABLE_SHOTS") + QStringLiteral("/pile-") +
+                      QLatin1String(c.name) + QStringLiteral(".png"));
+    }
+}
+
+TEST_F(Pile, CarriedReversedCardShowsItsFaceTurned)
+{
+    pile.Opened = true;
+    deck.SetUseReversed(true);
+    const int card = deck.CardAt(7);
+    deck.SetNormal(card, false);
+    deck.SetRaskladState(rsVibor);
+    pile.RebuildImages();
+    const QPoint at = OnPosition(7);
+    ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
+    move.StartMove(at.x(), 400);
+    const QImage reversed = move.Turned();
+    const QSize size = move.CardSize();
+    deck.SetNormal(card, true);
+    ASSERT_TRUE(move.MoveTo(Qt::LeftButton, at.x(), 400));
+    const QImage upright = move.Turned();
+    EXPECT_EQ(move.FaceBuilds(), 1);
+    for (const QPoint p : {QPoint(3, 3), QPoint(size.width() / 2, size.height() / 3),
+                           QPoint(size.width() - 5, size.height() - 9)})
+        EXPECT_EQ(reversed.pixel(p),
+                  upright.pixel(size.width() - 1 - p.x(), size.height() - 1 - p.y()))
+            << p.x() << "," << p.y();
+    move.EndMove(true);
+}
+
 TEST_F(Pile, CarriedCardLeavesNoTraceAndGrowsToTableSize)
 {
     // A smaller table shrinks the spread, so the card has to grow down to table size.
@@ -253,4 +322,19 @@ TEST_F(Pile, CarriedCardTurnsToTheNextPositionsAngle)
     if (!qEnvironmentVariableIsEmpty("VX_TABLE_SHOTS"))
         box.Front().save(qEnvironmentVariable("VX_TABLE_SHOTS") + QStringLiteral("/carried.png"));
     move.EndMove(true);
+}
+
+TEST_F(Pile, AnimationLetsTheEventLoopRunBetweenFrames)
+{
+    pile.SleepTime = 1;
+    deck.SetRaskladState(rsSdvig);
+    bool ranDuringAnimation = false;
+    int finished = 0;
+    QObject::connect(&pile, &TDeckBox::AnimationFinished, [&] { ++finished; });
+    QTimer::singleShot(0, &pile, [&] { ranDuringAnimation = pile.Animating(); });
+    const QPoint at = OnPosition(10);
+    ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
+    EXPECT_TRUE(ranDuringAnimation);
+    EXPECT_FALSE(pile.Animating());
+    EXPECT_EQ(finished, 1);
 }
