@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "CardsTab.h"
+#include "DeckBox.h"
 #include "RtfText.h"
 #include "UnitCardDescription.h"
 #include "UnitDMArranging.h"
@@ -556,6 +557,13 @@ void TFormMain::changeEvent(QEvent *event)
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
+    // The animation runs inside a press on the pile: the window may go only after it.
+    if (m_deckBox && m_deckBox->Animating()) {
+        event->ignore();
+        connect(m_deckBox, &TDeckBox::AnimationFinished, this, &QWidget::close,
+                Qt::SingleShotConnection);
+        return;
+    }
     QSettings store = Store();
     store.setValue(QLatin1String(kMenuGroup) + QLatin1Char('/') + QLatin1String(kBarStateKey),
                    saveState(kBarVersion));

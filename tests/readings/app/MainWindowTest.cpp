@@ -6,6 +6,7 @@
 #include "UnitRaskladInfo.h"
 #include "shared/deck/QStringPrint.h"
 
+#include "DeckBox.h"
 #include "UnitLoadProgress.h"
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 using namespace apptest;
 
@@ -338,5 +340,21 @@ TEST_F(MainWindow, ShortHelpFullScreenAndExit)
     EXPECT_EQ(saved, 1);
 
     Trigger("ActionExit");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindow, CloseDuringAShuffleWaitsForItsEnd)
+{
+    TFormMain &window = Start();
+    window.PileSleepTime = 5;
+    Trigger("ActionShuffle");
+    bool closedWhileAnimating = false;
+    QTimer::singleShot(20, &window, [&] {
+        closedWhileAnimating = window.DeckBox1().Animating();
+        window.close();
+    });
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(30));
+    ASSERT_TRUE(closedWhileAnimating) << "the animation ended before the close request";
+    QApplication::processEvents();
     EXPECT_FALSE(window.isVisible());
 }
