@@ -27,6 +27,8 @@ bool Save(QWidget &widget, const QString &path)
 bool RunScreenshots(TFormMain &window, const QString &folder)
 {
     QDir().mkpath(folder);
+    // The shuffles reseed from the counter: a fixed counter gives the same reading every time.
+    vtx::ScopedCounterSource fixedCounter([] { return std::uint64_t(20070305); });
     vtx::SetRandomSeed(20070305);
     window.resize(1600, 1000);
     window.show();
