@@ -1,0 +1,50 @@
+#include "ScreenshotRun.h"
+
+#include "UnitCardDescription.h"
+#include "UnitMain.h"
+#include "UnitRaskladInfo.h"
+#include "VtxRandom.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+bool Save(QWidget &widget, const QString &path)
+{
+    QCoreApplication::processEvents();
+    if (widget.grab().save(path, "PNG"))
+        return true;
+    std::fprintf(stderr, "Cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+} // namespace
+
+bool RunScreenshots(TFormMain &window, const QString &folder)
+{
+    QDir().mkpath(folder);
+    // The shuffles reseed from the counter: a fixed counter gives the same reading every time.
+    vtx::ScopedCounterSource fixedCounter([] { return std::uint64_t(20070305); });
+    vtx::SetRandomSeed(20070305);
+    window.resize(1600, 1000);
+    window.show();
+    QCoreApplication::processEvents();
+    if (TFormRaskladInfo *info = TFormRaskladInfo::Existing())
+        info->close();
+
+    const int card = window.DealForScreenshot();
+    bool ok = Save(window, QDir(folder).filePath(QStringLiteral("vaticinatorix-main.png")));
+    if (card >= 0) {
+        window.OpenCardDescription(card);
+        if (TFormCardDescription *description = TFormCardDescription::Existing())
+            ok = Save(*description,
+                      QDir(folder).filePath(QStringLiteral("vaticinatorix-card.png"))) &&
+                 ok;
+    }
+    window.close();
+    return ok;
+}

@@ -1,0 +1,185 @@
+#include "Deck.h"
+#include "PictureView.h"
+#include "UnitCardDescription.h"
+#include "UnitCardLarge.h"
+#include "UnitRaskladInfo.h"
+#include "shared/deck/QStringPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+namespace {
+
+const QRgb kTop = qRgb(200, 0, 0);
+const QRgb kBottom = qRgb(0, 0, 200);
+
+// A card whose upper half is red and lower half blue, so that a turned picture shows.
+TCardDescription TwoColourCard(bool normal)
+{
+    QImage picture(60, 100, QImage::Format_RGB32);
+    picture.fill(kTop);
+    for (int y = 50; y < 100; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixel(x, y, kBottom);
+    TCardDescription card;
+    card.Picture = vtx::CardPicture::FromImage(picture);
+    card.Name = QStringLiteral("Проба");
+    card.Normal = normal;
+    card.Description = QStringLiteral("Описание картинки.");
+    return card;
+}
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+           std::abs(qBlue(a) - qBlue(b)) < 40;
+}
+
+// The colour a few pixels inside the frames at the top of a shown picture.
+QRgb TopColour(const TPictureView *view)
+{
+    return view->Picture().pixel(view->Picture().width() / 2, 8);
+}
+
+class CardViews : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        TFormCardDescription::Destroy();
+        delete TFormCardLarge::Existing();
+        delete TFormRaskladInfo::Existing();
+    }
+};
+
+} // namespace
+
+TEST_F(CardViews, ReversedCardOpensTurnedAndTheFirstClickTurnsItUpright)
+{
+    TFormCardDescription &description = TFormCardDescription::Instance();
+    description.ShowCardDescription(TwoColourCard(false), QString(), true);
+    EXPECT_TRUE(description.DescShowsTurned());
+    EXPECT_TRUE(Near(TopColour(description.Image()), kBottom));
+    EXPECT_EQ(description.Image()->toolTip(), "Нажать для прямого отображения");
+
+    QTest::mouseClick(description.Image(), Qt::LeftButton);
+    EXPECT_FALSE(description.DescShowsTurned());
+    EXPECT_TRUE(Near(TopColour(description.Image()), kTop));
+    EXPECT_TRUE(description.Image()->toolTip().isEmpty());
+    EXPECT_TRUE(description.isVisible());
+    QTest::mouseClick(description.Image(), Qt::LeftButton);
+    EXPECT_FALSE(description.isVisible());
+
+    // The large view the same way, with the right button.
+    TFormCardLarge &large = TFormCardLarge::Instance();
+    large.ShowCardLarge(0, 0, 2000, true, QString(), TwoColourCard(false), 2000);
+    EXPECT_TRUE(large.LargeShowsTurned());
+    EXPECT_TRUE(Near(TopColour(large.Image1()), kBottom));
+    QTest::mouseClick(large.Image1(), Qt::RightButton);
+    EXPECT_TRUE(Near(TopColour(large.Image1()), kTop));
+    EXPECT_TRUE(large.isVisible());
+    QTest::mouseClick(large.Image1(), Qt::RightButton);
+    EXPECT_FALSE(large.isVisible());
+}
+
+TEST_F(CardViews, ReversedCardWithoutReversedCardsInPlayIsUpright)
+{
+    TFormCardDescription &description = TFormCardDescription::Instance();
+    description.ShowCardDescription(TwoColourCard(false), QString(), false);
+    EXPECT_FALSE(description.DescShowsTurned());
+    EXPECT_TRUE(Near(TopColour(description.Image()), kTop));
+
+    TFormCardLarge &large = TFormCardLarge::Instance();
+    large.ShowCardLarge(0, 0, 2000, true, QString(), TwoColourCard(false), 2000);
+    large.ShowCardLarge(0, 0, 2000, false, QString(), TwoColourCard(false), 2000);
+    EXPECT_FALSE(large.LargeShowsTurned()) << "nothing is left from the card before";
+    EXPECT_TRUE(Near(TopColour(large.Image1()), kTop));
+    QTest::mouseClick(large.Image1(), Qt::RightButton);
+    EXPECT_FALSE(large.isVisible()) << "an upright card closes at the first right click";
+}
+
+TEST_F(CardViews, DescriptionOpensOnTheInterpretationWhenThereIsOne)
+{
+    const struct
+    {
+        QString interpretation;
+        int page;
+    } cases[] = {{"{\\b Позиция карты 1.}", 0}, {"", 1}, {" \r\n ", 1}};
+    TFormCardDescription &description = TFormCardDescription::Instance();
+    for (const auto &c : cases) {
+        TCardDescription card = TwoColourCard(true);
+        card.Spare1 = c.interpretation;
+        description.ShowCardDescription(card, "{\\rtf1 Описание расклада.}", true);
+        EXPECT_EQ(description.Pages()->currentIndex(), c.page) << c.interpretation.toStdString();
+    }
+    EXPECT_EQ(description.Pages()->count(), 7);
+    const char *captions[] = {"Толкование",   "Описание",      "Смысл карты", "Прямое полжение",
+                              "Перевёрнутое", "Дополнительно", "О раскладе"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(description.Pages()->tabText(i), QString::fromUtf8(captions[i]));
+    EXPECT_EQ(description.findChild<QLabel *>("cxLabelCardName")->text(), "Проба");
+    EXPECT_EQ(description.PageText(1)->toPlainText().trimmed(), "Описание картинки.");
+    EXPECT_EQ(description.PageText(6)->toPlainText().trimmed(), "Описание расклада.");
+    EXPECT_EQ(description.windowTitle(), "Расширенное описание карты");
+}
+
+TEST_F(CardViews, LargeViewStaysInsideTheTable)
+{
+    const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+    const int width = screenHeight * 60 / 100;
+    TFormCardLarge &large = TFormCardLarge::Instance();
+
+    large.ShowCardLarge(5, 0, 3000, false, QString(), TwoColourCard(true), 3000);
+    EXPECT_EQ(large.x(), 0) << "a slot near the left edge";
+    large.ShowCardLarge(2990, 0, 3000, false, QString(), TwoColourCard(true), 3000);
+    EXPECT_EQ(large.x(), 3000 - width) << "flush with the right edge";
+    EXPECT_EQ(large.height(), screenHeight);
+    large.ShowCardLarge(1000, 2900, 3000, false, QString(), TwoColourCard(true), 3000);
+    EXPECT_EQ(large.x(), 1000 - width / 2);
+    EXPECT_EQ(large.y(), 3000 - screenHeight);
+
+    // The four frames: black, silver, black, silver from the outside.
+    const QImage &picture = large.Image1()->Picture();
+    const QRgb frames[] = {qRgb(0, 0, 0), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(192, 192, 192)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(picture.pixel(i, picture.height() / 2), frames[i]) << i;
+        EXPECT_EQ(picture.pixel(picture.width() - 1 - i, i + 10), frames[i]) << i;
+    }
+}
+
+TEST_F(CardViews, EachViewOpensTheOther)
+{
+    TFormCardLarge &large = TFormCardLarge::Instance();
+    large.ShowCardLarge(0, 0, 2000, true, "{\\rtf1 Расклад.}", TwoColourCard(false), 2000);
+    QTest::mouseClick(large.Image1(), Qt::LeftButton);
+    EXPECT_FALSE(large.isVisible());
+    TFormCardDescription *description = TFormCardDescription::Existing();
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->isVisible());
+    EXPECT_TRUE(description->DescShowsTurned());
+    EXPECT_EQ(description->PageText(6)->toPlainText().trimmed(), "Расклад.");
+
+    // Turned upright in the description, the large view shows it upright too.
+    QTest::mouseClick(description->Image(), Qt::LeftButton);
+    QTest::mouseClick(description->Image(), Qt::RightButton);
+    EXPECT_FALSE(description->isVisible());
+    EXPECT_TRUE(large.isVisible());
+    EXPECT_FALSE(large.LargeShowsTurned());
+}
+
+TEST_F(CardViews, InformationWindowReplacesItsText)
+{
+    TFormRaskladInfo &info = TFormRaskladInfo::Instance();
+    info.ShowRtf("{\\rtf1 Первый.}");
+    info.ShowRtf("{\\rtf1\\b Второй.\\b0}");
+    EXPECT_TRUE(info.isVisible());
+    EXPECT_EQ(info.windowTitle(), "Информация");
+    EXPECT_EQ(info.Text()->toPlainText().trimmed(), "Второй.");
+}

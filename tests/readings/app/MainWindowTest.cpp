@@ -1,0 +1,360 @@
+#include "AppTestUtil.h"
+#include "CardsTab.h"
+#include "PictureView.h"
+#include "UnitCardDescription.h"
+#include "UnitCardLarge.h"
+#include "UnitRaskladInfo.h"
+#include "shared/deck/QStringPrint.h"
+
+#include "DeckBox.h"
+#include "UnitLoadProgress.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace apptest;
+
+namespace {
+
+int CardOn(TFormMain &window, int position)
+{
+    return window.CardsTable1().Slot(position).CardNumber;
+}
+
+QPoint SlotCentre(TFormMain &window, int position)
+{
+    return window.CardsTable1().Slot(position).CardRect().center();
+}
+
+} // namespace
+
+class MainWindow : public DataFolder
+{
+};
+
+TEST_F(MainWindow, FirstStartOpensTheFirstDeckAndTheWaySpread)
+{
+    TFormMain &window = Start();
+    EXPECT_EQ(Store().value("Params/ResetBarVersion").toInt(), TFormMain::kBarVersion);
+    EXPECT_TRUE(window.CurrentSpreadFile.endsWith("Arranging/way.vxa"))
+        << window.CurrentSpreadFile.toStdString();
+    EXPECT_GT(window.CardsTable1().PositionCount(), 0);
+    EXPECT_EQ(window.CardsTable1().NextIndex(), 0);
+    EXPECT_EQ(window.Deck1().PileCount(), kCardCount);
+    EXPECT_FALSE(window.Deck1().DeckName().isEmpty());
+    // A deck without a state file asks for shuffling first.
+    EXPECT_EQ(window.Deck1().RaskladState(), rsTasovat);
+    EXPECT_TRUE(window.Action("ActionShuffle")->isChecked());
+    EXPECT_TRUE(
+        window.Action("ActionTime")->text().contains(QRegularExpression("^\\d{1,2}:\\d\\d$")));
+
+    // The spread's description comes up once, when the window is first activated.
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(TFormRaskladInfo::Existing() && TFormRaskladInfo::Existing()->isVisible());
+    TFormRaskladInfo::Existing()->close();
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    EXPECT_FALSE(TFormRaskladInfo::Existing()->isVisible());
+
+    // The deck and the spread are remembered at exit.
+    Stop();
+    EXPECT_TRUE(Store().value("Params/LastArranging").toString().endsWith("way.vxa"));
+    EXPECT_FALSE(Store().value("Params/LastDeck").toString().isEmpty());
+}
+
+TEST_F(MainWindow, ClockShowsHoursAsTheyAreAndTwoDigitMinutes)
+{
+    EXPECT_EQ(TFormMain::ClockText(QTime(9, 5)), "9:05");
+    EXPECT_EQ(TFormMain::ClockText(QTime(14, 30)), "14:30");
+    EXPECT_EQ(TFormMain::ClockText(QTime(0, 0)), "0:00");
+}
+
+TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
+{
+    TFormMain &window = Start();
+    window.LoadSpread(PathOf("Arranging\\celtic.vxa"));
+    TCardsTable &table = window.CardsTable1();
+    TDeck &deck = window.Deck1();
+    ASSERT_EQ(table.PositionCount(), 10);
+    const int tableLeft = TFormMain::kLeftDraw + window.PileWidth() + 8;
+    const QImage laidOut = window.VtxPaintBox1().Front().copy();
+
+    // Shuffle and cut by pressing the pile.
+    auto pile = [&deck] {
+        std::vector<int> cards;
+        for (int p = 0; p < deck.PileCount(); ++p)
+            cards.push_back(deck.CardAt(p));
+        return cards;
+    };
+    Trigger("ActionShuffle");
+    const std::vector<int> before = pile();
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(30));
+    EXPECT_NE(pile(), before);
+    Trigger("ActionShift");
+    EXPECT_EQ(deck.RaskladState(), rsSdvig);
+    const int top = deck.CardAt(0);
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(10));
+    EXPECT_EQ(deck.CardAt(kCardCount - 11), top) << "the top 11 cards went under the rest";
+
+    Trigger("ActionVibor");
+    // A card released on the third position while the second is empty goes back.
+    const int next = deck.CardAt(0);
+    Carry(PilePoint(0), SlotCentre(window, 0));
+    EXPECT_EQ(CardOn(window, 0), next);
+    Carry(PilePoint(0), SlotCentre(window, 2));
+    EXPECT_EQ(table.NextIndex(), 1);
+    EXPECT_EQ(deck.RaskladState(), rsVibor);
+    EXPECT_EQ(deck.PileCount(), kCardCount - 1);
+
+    for (int position = 1; position < 10; ++position) {
+        const int card = deck.CardAt(5);
+        Carry(PilePoint(5), SlotCentre(window, position));
+        ASSERT_EQ(CardOn(window, position), card) << position;
+        EXPECT_EQ(deck.Card(card).Place, OnTable);
+        EXPECT_EQ(table.Slot(position).State(), TCardBar::kFaceUp);
+    }
+    EXPECT_EQ(deck.RaskladState(), rsDopVibor);
+    EXPECT_TRUE(window.Action("ActionDop")->isChecked());
+    EXPECT_FALSE(window.Action("ActionTurned")->isEnabled()) << "cards lie on the table";
+
+    // An extra card on the first position.
+    Carry(PilePoint(0), SlotCentre(window, 0));
+    EXPECT_EQ(table.ExtraCount(0), 1);
+    EXPECT_EQ(deck.PileCount(), kCardCount - 11);
+    EXPECT_EQ(deck.RaskladState(), rsDopVibor);
+
+    // The table shows cards where it showed empty positions.
+    const QPoint centre = SlotCentre(window, 4);
+    EXPECT_NE(window.VtxPaintBox1().Front().pixel(centre), laidOut.pixel(centre));
+
+    // Left click: the description, opened on the interpretation; right click: the large view.
+    const QString name = table.Slot(4).Card.Name;
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, centre);
+    TFormCardDescription *description = TFormCardDescription::Existing();
+    ASSERT_NE(description, nullptr);
+    EXPECT_TRUE(description->isVisible());
+    EXPECT_EQ(description->findChild<QLabel *>("cxLabelCardName")->text(), name);
+    EXPECT_EQ(description->Pages()->currentIndex(), 0);
+    EXPECT_FALSE(description->PageText(0)->toPlainText().trimmed().isEmpty());
+    QTest::mouseClick(Surface(), Qt::RightButton, {}, centre);
+    ASSERT_NE(TFormCardLarge::Existing(), nullptr);
+    EXPECT_TRUE(TFormCardLarge::Existing()->isVisible());
+    EXPECT_EQ(TFormCardLarge::Existing()->LargeCard().Name, name);
+
+    // Clearing puts every card back and the table as it was laid out.
+    Trigger("ActionTClear");
+    EXPECT_EQ(deck.PileCount(), kCardCount);
+    EXPECT_EQ(table.NextIndex(), 0);
+    EXPECT_EQ(deck.RaskladState(), rsVibor);
+    const QRect area(tableLeft, 0, laidOut.width() - tableLeft, laidOut.height());
+    EXPECT_EQ(window.VtxPaintBox1().Front().copy(area), laidOut.copy(area));
+}
+
+TEST_F(MainWindow, SubsetCommandsAndTheDeckMenu)
+{
+    TFormMain &window = Start();
+    TDeck &deck = window.Deck1();
+    const struct
+    {
+        const char *action;
+        int pile;
+    } cases[] = {{"ActionMajor", 22},         {"ActionMinor", 56},
+                 {"ActionCardOnlyCups", 14},  {"ActionCardOnlyCoins_1_10", 10},
+                 {"ActionCardOnlyCourt", 16}, {"ActionCardOnlyMinorNotCourt", 40},
+                 {"ActionAllArcanes", 78}};
+    for (const auto &c : cases) {
+        Trigger(c.action);
+        EXPECT_EQ(deck.PileCount(), c.pile) << c.action;
+        EXPECT_TRUE(window.Action(c.action)->isChecked()) << c.action;
+    }
+
+    // A spread of the major arcana only keeps them and narrows the commands.
+    vtx::TCreaterasklad spread;
+    spread.LoadFromFile(PathOf("Arranging\\three.vxa"));
+    spread.Minor = false;
+    const QString majorOnly = Home() + "/Arranging/major-three.vxa";
+    spread.SaveToFile(majorOnly);
+    window.LoadSpread(majorOnly);
+    EXPECT_EQ(deck.PileCount(), 22);
+    EXPECT_TRUE(window.Action("ActionMajor")->isChecked());
+    EXPECT_FALSE(window.Action("ActionAllArcanes")->isEnabled());
+    EXPECT_TRUE(window.Action("ActionMajor")->isEnabled());
+    EXPECT_FALSE(window.Action("ActionMinor")->isEnabled());
+    EXPECT_FALSE(window.Action("ActionCardOnlyCups")->isEnabled());
+    Trigger("ActionTClear");
+    EXPECT_EQ(deck.PileCount(), 22) << "clearing keeps the subset of the spread";
+}
+
+TEST_F(MainWindow, ShuffleNeedsMoreThanOneCard)
+{
+    TFormMain &window = Start();
+    Trigger("ActionVibor");
+    window.Deck1().KeepOnly(TCardSet().set(5));
+    Trigger("ActionShuffle");
+    EXPECT_EQ(window.Deck1().RaskladState(), rsVibor);
+    EXPECT_TRUE(window.Action("ActionVibor")->isChecked());
+}
+
+TEST_F(MainWindow, ManualChoiceOnSignificatorsAndInFreeLayout)
+{
+    TFormMain &window = Start();
+    window.LoadSpread(PathOf("Arranging\\couple.vxa"));
+    TCardsTable &table = window.CardsTable1();
+    ASSERT_EQ(table.FixedCount(), 2);
+    const int s1 = table.PositionCount() - 2;
+
+    int asked = 0;
+    TFormManualRasklad::Runner = [&](TFormManualRasklad &dialog) {
+        ++asked;
+        dialog.ChooseGroup(2); // cups
+        dialog.Cards()->setCurrentRow(3);
+        dialog.Reversed()->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    Trigger("ActionVibor");
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, s1));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CardOn(window, s1), 36 + 3);
+    EXPECT_TRUE(window.Deck1().Card(39).Info.Normal) << "a significator lies upright";
+    EXPECT_EQ(table.Slot(s1).State(), TCardBar::kFaceUp);
+
+    // Free layout: only the next position takes a card, and it lies face up.
+    window.CardsTable1().SetOpened(false);
+    Trigger("ActionFree");
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, 2));
+    EXPECT_EQ(asked, 1) << "a position beyond the next one does nothing";
+    TFormManualRasklad::Runner = [&](TFormManualRasklad &dialog) {
+        ++asked;
+        dialog.ChooseGroup(0);
+        dialog.Cards()->setCurrentRow(0);
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, 0));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(CardOn(window, 0), 0);
+    EXPECT_EQ(table.Slot(0).State(), TCardBar::kFaceUp);
+    EXPECT_EQ(table.NextIndex(), 1);
+}
+
+TEST_F(MainWindow, ManualChoiceWindowListsThePileByGroup)
+{
+    TFormMain &window = Start();
+    TDeck &deck = window.Deck1();
+    deck.TakeToTable(40);
+    TFormManualRasklad dialog;
+    dialog.Prepare(deck);
+    EXPECT_EQ(dialog.Cards()->count(), 22);
+    EXPECT_EQ(dialog.SelectedCard(), 0);
+    EXPECT_FALSE(dialog.Picture()->Picture().isNull());
+    dialog.ChooseGroup(2);
+    EXPECT_EQ(dialog.Cards()->count(), 13) << "a card on the table is not offered";
+    EXPECT_TRUE(dialog.Cards()->item(0)->text().startsWith("36   "));
+    dialog.Cards()->clearSelection();
+    EXPECT_EQ(dialog.SelectedCard(), -1);
+    EXPECT_TRUE(dialog.Picture()->Picture().isNull());
+    deck.ReturnCard(40);
+}
+
+TEST_F(MainWindow, SettingsCommandRebuildsTheBackgroundOnlyForANewPicture)
+{
+    TFormMain &window = Start();
+    QImage &front = window.VtxPaintBox1().Front();
+    const QPoint corner(front.width() - 3, front.height() - 3);
+    const QRgb before = front.pixel(corner);
+
+    TFormINI::Runner = [](TFormINI &dialog) {
+        dialog.findChild<QCheckBox *>("cxCheckBoxAutoOpenCard")->setChecked(false);
+        return int(QDialog::Accepted);
+    };
+    Trigger("ActionINI");
+    EXPECT_FALSE(window.CardsTable1().Opened());
+    EXPECT_EQ(front.pixel(corner), before);
+
+    QImage green(64, 48, QImage::Format_RGB32);
+    green.fill(qRgb(20, 200, 20));
+    const QString picture = Home() + "/green.png";
+    ASSERT_TRUE(green.save(picture));
+    TFormINI::Runner = [&](TFormINI &dialog) {
+        dialog.findChild<QLineEdit *>("cxButtonEditBgImage")->setText(picture);
+        return int(QDialog::Accepted);
+    };
+    Trigger("ActionINI");
+    EXPECT_EQ(window.VtxPaintBox1().Front().pixel(corner), qRgb(20, 200, 20));
+    EXPECT_EQ(window.VtxPaintBox1().Clean().pixel(corner), qRgb(20, 200, 20));
+    TFormINI::Runner = nullptr;
+    delete TFormINI::Instance();
+}
+
+TEST_F(MainWindow, ProgressWindowFollowsTheDeckLoading)
+{
+    TFormMain &window = Start();
+    std::vector<int> values;
+    int shown = 0;
+    QObject::connect(window.LoadProgress().Bar(), &QProgressBar::valueChanged, [&](int value) {
+        values.push_back(value);
+        shown += window.LoadProgress().isVisible();
+    });
+    window.LoadDeck(PathOf("Cards\\DemoFile\\DemoFile.vxk"), true);
+    EXPECT_GT(values.size(), 20u);
+    EXPECT_EQ(values.back(), window.LoadProgress().Bar()->maximum());
+    EXPECT_GT(shown, 20);
+    EXPECT_FALSE(window.LoadProgress().isVisible()) << "hidden when the deck is open";
+    EXPECT_EQ(window.LoadProgress().Caption()->text(), "Загрузка колоды...");
+    EXPECT_TRUE(window.Deck1().IsDeckFile());
+}
+
+TEST_F(MainWindow, ShortHelpFullScreenAndExit)
+{
+    TFormMain &window = Start();
+    Trigger("ActionShortHelp");
+    ASSERT_NE(TFormRaskladInfo::Existing(), nullptr);
+    const QString help = TFormRaskladInfo::Existing()->Text()->toPlainText();
+    for (const char *heading :
+         {"Быстрая справка по использованию программы.", "Выбор колоды карт для гадания.",
+          "Тасование карт.", "Выбор сигнификатора.", "Открыть карты в колоде",
+          "Подключить новый расклад.", "Удачи."})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(heading))) << heading;
+
+    EXPECT_EQ(window.Action("ActionFullScreen")->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(window.Action("ActionExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Trigger("ActionFullScreen");
+    EXPECT_TRUE(window.isFullScreen());
+    Trigger("ActionFullScreen");
+    EXPECT_FALSE(window.isFullScreen());
+
+    // Commands of other parts stay disabled until their handler is plugged in.
+    EXPECT_FALSE(window.Action("ActionTSave")->isEnabled());
+    int saved = 0;
+    TMainHooks hooks;
+    hooks.TSave = [&] { ++saved; };
+    window.SetHooks(hooks);
+    ASSERT_TRUE(window.Action("ActionTSave")->isEnabled());
+    Trigger("ActionTSave");
+    EXPECT_EQ(saved, 1);
+
+    Trigger("ActionExit");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindow, CloseDuringAShuffleWaitsForItsEnd)
+{
+    TFormMain &window = Start();
+    window.PileSleepTime = 5;
+    Trigger("ActionShuffle");
+    bool closedWhileAnimating = false;
+    QTimer::singleShot(20, &window, [&] {
+        closedWhileAnimating = window.DeckBox1().Animating();
+        window.close();
+    });
+    QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(30));
+    ASSERT_TRUE(closedWhileAnimating) << "the animation ended before the close request";
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+}
