@@ -2,8 +2,8 @@
 // readings without a display.
 #include "VtxCommands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <map>
@@ -59,10 +59,11 @@ void Err(const QString &text)
 int main(int argc, char **argv)
 {
     using namespace vtxcli;
-    // Pictures and fonts need a GUI application; "offscreen" keeps vtx free of a display.
+    // Pictures, fonts and the table surface need a widget application; "offscreen" keeps vtx
+    // free of a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("NoxGroup");
     QCoreApplication::setApplicationName("Vaticinatorix");
 
