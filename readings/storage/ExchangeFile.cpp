@@ -132,12 +132,24 @@ TExchangeReading ReadExchangeFile(const QString &path, const QString &programFol
 void WriteExchangeFile(vtx::TCreaterasklad &spread, TExportArray cards, vtx::TExportTextArray texts,
                        const QString &deckDir, const QString &raskladFile, const QString &path)
 {
+    // A spread opened from an exchange file keeps its own block afterwards: it is what
+    // keeps that reading out of the readings database.
+    TExportArray oldCards = spread.ExportCards;
+    vtx::TExportTextArray oldTexts = spread.ExportTexts;
+    const QString oldDeckDir = spread.ExportDeckDir;
+    const QString oldRaskladFile = spread.ExportRaskladFile;
+    const bool hadBlock = spread.ExportCount > 0;
+    auto restore = [&] {
+        spread.ClearExportData();
+        if (hadBlock)
+            spread.SetExportData(oldCards, oldTexts, oldDeckDir, oldRaskladFile);
+    };
     spread.SetExportData(cards, texts, deckDir, raskladFile);
     try {
         spread.SaveToFile(path);
     } catch (...) {
-        spread.ClearExportData();
+        restore();
         throw;
     }
-    spread.ClearExportData();
+    restore();
 }

@@ -35,7 +35,8 @@ struct TExchangeReading
 TExchangeReading ReadExchangeFile(const QString &path, const QString &programFolder);
 
 // Writes spread with the exchange block made of cards and texts (taken over) to path,
-// atomically, and empties the block again, also when writing fails.
+// atomically; afterwards the spread's block is as before (empty, or the block of the
+// exchange file it came from), also when writing fails.
 void WriteExchangeFile(vtx::TCreaterasklad &spread, vtx::TExportArray cards,
                        vtx::TExportTextArray texts, const QString &deckDir,
                        const QString &raskladFile, const QString &path);

@@ -288,7 +288,7 @@ TFormClients::TChoice TFormClients::CurrentChoice() const
     TChoice choice;
     choice.id = m_model->FieldText(row, QStringLiteral("ID")).toInt();
     if (row >= 0)
-        choice.text = ClientChoiceText(TSavedReadings::ClientFromRecord(m_model->record(row)));
+        choice.text = ClientChoiceText(TSavedReadings::ClientFromRecord(m_model->RowRecord(row)));
     else
         choice.text = ClientChoiceText(TClient{});
     return choice;

@@ -116,7 +116,7 @@ std::optional<TChosenReading> TFormOpenRasklad::CurrentChoice() const
     if (row < 0)
         return std::nullopt;
     TChosenReading chosen;
-    chosen.reading = TSavedReadings::ReadingFromRecord(m_model->record(row));
+    chosen.reading = TSavedReadings::ReadingFromRecord(m_model->RowRecord(row));
     chosen.paths = ReadingPaths(m_programFolder, chosen.reading, m_keepDeck->isChecked());
     return chosen;
 }

@@ -168,6 +168,23 @@ TEST_F(ExchangeFile, FilesThatAreNoExchangeFilesGetAClearMessage)
     }
 }
 
+TEST_F(ExchangeFile, ASpreadFromAnExchangeFileKeepsItsBlockWhenExportedAgain)
+{
+    vtx::TCreaterasklad spread;
+    BuildSpread(spread);
+    TExportArray own = SoundCards();
+    vtx::TExportTextArray ownTexts = TextsFor(own);
+    spread.SetExportData(own, ownTexts, "Sender", "three.vxa");
+    TExportArray cards = SoundCards();
+    cards[0].Reversed = 0;
+    WriteExchangeFile(spread, cards, TextsFor(cards), "Tarot", "three.vxa", PathOf("out.vxe"));
+    // The block still marks the reading as received, so it stays out of the database.
+    EXPECT_EQ(spread.ExportCount, int(SoundCards().size()));
+    EXPECT_EQ(spread.ExportDeckDir, "Sender");
+    EXPECT_EQ(spread.ExportCards, SoundCards());
+    EXPECT_EQ(ReadExchangeFile(PathOf("out.vxe"), Folder()).spread->ExportCards, cards);
+}
+
 TEST_F(ExchangeFile, AFailedExportLeavesNoExchangeBlockBehind)
 {
     vtx::TCreaterasklad spread;
