@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +75,14 @@ std::vector<QString> Errors(const vtx::RecordingSink &sink)
             if (!entry.text.contains("перетасуйте"))
                 errors.push_back(entry.text);
     return errors;
+}
+
+// Saves a window's picture into $VX_SHOTS, when set, to look at it.
+void SaveShot(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("VX_SHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + '/' + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 void Click(QWidget *dialog, const char *button)
@@ -191,6 +200,7 @@ TEST_F(ReadingCommands, SavedReadingReopensAfterARestartWithEveryCardInPlace)
         });
         QTest::mouseClick(saveDialog.findChild<QToolButton *>("ButtonClient"), Qt::LeftButton);
         EXPECT_EQ(saveDialog.findChild<QLineEdit *>("EditClient")->text(), "Петрова Анна  ");
+        SaveShot(saveDialog, "save");
         Click(&saveDialog, "ButtonOk");
     });
     int id = -1;
@@ -215,6 +225,7 @@ TEST_F(ReadingCommands, SavedReadingReopensAfterARestartWithEveryCardInPlace)
                        model->data(model->index(0, c)).toString();
         EXPECT_EQ(row.mid(2), QStringList({"Клиент=Петрова Анна, Тула", "Вопрос=Сменить ли работу?",
                                            "Расклад=celtic.vxa", "Колода=DemoFile"}));
+        SaveShot(openDialog, "open");
         const QPoint onRow = openDialog.Grid()->visualRect(model->index(0, 3)).center();
         QTest::mouseClick(openDialog.Grid()->viewport(), Qt::LeftButton, {}, onRow);
         QTest::mouseDClick(openDialog.Grid()->viewport(), Qt::LeftButton, {}, onRow);
@@ -473,4 +484,33 @@ TEST_F(ReadingCommands, TheInterpretationGoesToRtfClipboardAndPaper)
     TInterpretationReport report;
     ASSERT_TRUE(report.Prepare(table.ComposeInterpretation(false)));
     EXPECT_TRUE(report.Document().toPlainText().contains(name));
+}
+
+TEST(ReadingDeck, TheTargetDeckIsRegisteredWhenItsFolderIsMissingFromTheRegistry)
+{
+    QTemporaryDir home;
+    vtx::RecordingSink sink;
+    QDir(home.path()).mkpath("Cards/Current");
+    TFormDMDeck decks(home.path());
+    decks.EnsureDeckRegistry();
+    // A deck copied in by hand after the registry was made.
+    QDir(home.path()).mkpath("Cards/Mine");
+    QFile back(home.filePath("Cards/Mine/BackL.jpg"));
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write("not shown");
+    back.close();
+    ASSERT_LT(decks.FindDeckId("Mine"), 0);
+
+    const QString current = home.filePath("Cards/Current/DeckState.dat");
+    const TDeckTarget mine =
+        ReadingDeckTarget(decks, current, home.filePath("Cards/Mine/DeckState.dat"));
+    EXPECT_TRUE(mine.changeDeck);
+    EXPECT_EQ(mine.info.DirName, "Mine");
+    EXPECT_EQ(mine.info.OpenPath, home.filePath("Cards/Mine/DeckState.dat"));
+    EXPECT_GE(decks.FindDeckId("Mine"), 0);
+
+    // The same deck, a deck whose folder is gone, and "Оставить текущую колоду" keep the deck.
+    for (const QString &target : {home.filePath("Cards/current/DeckState.dat"),
+                                  home.filePath("Cards/Gone/DeckState.dat"), QString()})
+        EXPECT_FALSE(ReadingDeckTarget(decks, current, target).changeDeck) << target.toStdString();
 }
