@@ -2,44 +2,18 @@
 
 #include "Lanczos.h"
 #include "RtfText.h"
-#include "StorageDb.h"
-#include "UnitDMBugFix.h"
 #include "VtxHint.h"
 #include "VtxPaintBox.h"
 #include "vtxUtils.h"
 
 #include <QPainter>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kReversed = QStringLiteral(" Перевёрнутая.");
-
-// Puts the Opened switch back when a restore ends, also by an exception.
-class OpenedGuard
-{
-public:
-    OpenedGuard(TCardsTable &table)
-        : m_table(table)
-        , m_saved(table.Opened())
-    {
-        table.SetOpened(true);
-    }
-    ~OpenedGuard() { m_table.SetOpened(m_saved); }
-    OpenedGuard(const OpenedGuard &) = delete;
-    OpenedGuard &operator=(const OpenedGuard &) = delete;
-
-private:
-    TCardsTable &m_table;
-    bool m_saved;
-};
 
 QString WithoutTabs(QString text)
 {
@@ -52,7 +26,20 @@ TCardsTable::TCardsTable() = default;
 
 TCardsTable::~TCardsTable()
 {
+    ForgetDeadSurface();
     ClearTable();
+}
+
+void TCardsTable::ForgetDeadSurface()
+{
+    // The slots keep a plain pointer to the surface; once it is gone they draw nowhere.
+    if (m_imMain)
+        return;
+    for (Position &p : m_positions) {
+        p.main->Surface = nullptr;
+        for (auto &extra : p.extras)
+            extra->Surface = nullptr;
+    }
 }
 
 TVtxPaintBox *TCardsTable::ImMain() const
@@ -316,6 +303,7 @@ void TCardsTable::PlaceStoredCard(int card, bool reversed)
 
 void TCardsTable::ClearTable()
 {
+    ForgetDeadSurface();
     Freeze(true);
     HideHint();
     m_hoverKey = -1;
@@ -413,7 +401,7 @@ bool TCardsTable::HoverAt(int x, int y)
             const QSize cardSize = m_deck ? QSize(m_deck->CardWidth(), m_deck->CardHeight())
                                           : QSize(m_cardWidth, m_cardHeight);
             if (slot.State() == TCardBar::kFaceUp) {
-                hint->SetPicture(slot.Card.Picture.Image(), cardSize, !slot.ShownUpright);
+                hint->SetPicture(slot.Card.Picture, cardSize, !slot.ShownUpright);
                 hint->SetHeading(slot.Card.Spare5);
                 QString meaning = slot.Card.Spare6;
                 meaning.replace(QLatin1Char('\t'), QStringLiteral("     "));
@@ -439,15 +427,13 @@ bool TCardsTable::DropTargetAt(int x, int y)
 {
     for (int i = 0; i < PositionCount(); ++i) {
         const TCardBar &slot = Slot(i);
-        if (!slot.HitTest(x, y))
-            continue;
-        if (i == m_nextIndex && !slot.IsFixed()) {
+        // The crossing card of a spread lies over another: a drop on both finds the next.
+        if (slot.HitTest(x, y) && i == m_nextIndex && !slot.IsFixed()) {
             m_currentIndex = i;
             m_hoverKey = -1;
             HideHint();
             return true;
         }
-        break;
     }
     return false;
 }
@@ -772,209 +758,4 @@ void TCardsTable::RenderSpreadPicture(QImage &bitmap) const
         width = 500 * cut.width() / std::max(1, cut.height());
     }
     bitmap = vtx::ResampleLanczos3(cut, std::max(1, width), std::max(1, height));
-}
-
-// ---- Storage ------------------------------------------------------------------------------
-
-int TCardsTable::MapCardNumber(int card, bool numberingFlag)
-{
-    return ExchangeStrengthJustice(card, numberingFlag);
-}
-
-bool TCardsTable::SaveCards(int readingId, bool numberingFlag)
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_databaseName, false);
-    if (!db.isOpen())
-        throw vtx::VtxError(QStringLiteral("База раскладов не открыта."));
-    for (int i = 0; i < PositionCount(); ++i) {
-        const TCardBar &main = Slot(i);
-        const int reversed = main.ReversedAllowed && !Upright(main) ? 1 : 0;
-        vxdb::Exec(db, TFormDMBugFix::SqlInsertMainCard(
-                           readingId, MapCardNumber(main.CardNumber, numberingFlag), i, reversed));
-        for (int j = 0; j < ExtraCount(i); ++j) {
-            const TCardBar &extra = Extra(i, j);
-            const int extraReversed = extra.ReversedAllowed && !Upright(extra) ? 1 : 0;
-            vxdb::Exec(db, TFormDMBugFix::SqlInsertExtraCard(
-                               readingId, MapCardNumber(extra.CardNumber, numberingFlag), i,
-                               extraReversed, j));
-        }
-    }
-    return true;
-}
-
-bool TCardsTable::LoadCards(int readingId, bool numberingFlag)
-{
-    const QSqlDatabase db = QSqlDatabase::database(m_databaseName, false);
-    if (!db.isOpen())
-        throw vtx::VtxError(QStringLiteral("База раскладов не открыта."));
-    vtx::TExportArray records;
-    int mainCount = 0;
-    {
-        QSqlQuery rows = vxdb::Exec(db, TFormDMBugFix::SqlSelectMainCards(readingId));
-        while (rows.next()) {
-            vtx::TExportRecord r;
-            r.Position = rows.value(QStringLiteral("CardPos")).toInt();
-            r.Card = MapCardNumber(rows.value(QStringLiteral("CardN")).toInt(), numberingFlag);
-            r.Reversed = rows.value(QStringLiteral("Dop")).toInt() != 0 ? 1 : 0;
-            r.Extra = -1;
-            records.push_back(r);
-            ++mainCount;
-        }
-    }
-    if (PositionCount() < mainCount)
-        return false;
-    {
-        QSqlQuery rows = vxdb::Exec(db, TFormDMBugFix::SqlSelectExtraCards(readingId));
-        while (rows.next()) {
-            vtx::TExportRecord r;
-            r.Position = rows.value(QStringLiteral("CardPos")).toInt();
-            r.Card = MapCardNumber(rows.value(QStringLiteral("CardN")).toInt(), numberingFlag);
-            r.Reversed = rows.value(QStringLiteral("Dop")).toInt() != 0 ? 1 : 0;
-            r.Extra = rows.value(QStringLiteral("DopCardPos")).toInt();
-            records.push_back(r);
-        }
-    }
-    const QString problem = CheckRecords(records);
-    if (!problem.isEmpty()) {
-        vtx::ShowError(QStringLiteral("Сохранённый расклад нельзя разложить: ") + problem +
-                       QLatin1Char('.'));
-        return false;
-    }
-    return PlaceRecords(records);
-}
-
-bool TCardsTable::ExportCards(vtx::TExportArray &cards, vtx::TExportTextArray &texts,
-                              bool numberingFlag) const
-{
-    cards.clear();
-    texts.clear();
-    for (int i = 0; i < PositionCount(); ++i) {
-        auto add = [&](const TCardBar &slot, int extra) {
-            vtx::TExportRecord r;
-            r.Position = i;
-            r.Card = MapCardNumber(slot.CardNumber, numberingFlag);
-            r.Reversed = slot.ReversedAllowed && !Upright(slot) ? 1 : 0;
-            r.Extra = extra;
-            cards.push_back(r);
-            texts.push_back(QString());
-        };
-        add(Slot(i), -1);
-        for (int j = 0; j < ExtraCount(i); ++j)
-            add(Extra(i, j), j);
-    }
-    return true;
-}
-
-bool TCardsTable::ImportCards(vtx::TExportArray &cards, vtx::TExportTextArray &texts,
-                              bool numberingFlag)
-{
-    vtx::TExportArray records;
-    int mainCount = 0;
-    for (const vtx::TExportRecord &r : cards) {
-        if (r.Extra < 0) {
-            vtx::TExportRecord m = r;
-            m.Card = MapCardNumber(r.Card, numberingFlag);
-            records.push_back(m);
-            ++mainCount;
-        }
-    }
-    for (const vtx::TExportRecord &r : cards) {
-        if (r.Extra >= 0) {
-            vtx::TExportRecord m = r;
-            m.Card = MapCardNumber(r.Card, numberingFlag);
-            records.push_back(m);
-        }
-    }
-    cards.clear();
-    texts.clear();
-    if (PositionCount() < mainCount)
-        return false;
-    const QString problem = CheckRecords(records);
-    if (!problem.isEmpty()) {
-        vtx::ShowError(QStringLiteral("Карты расклада из файла нельзя разложить: ") + problem +
-                       QLatin1Char('.'));
-        return false;
-    }
-    return PlaceRecords(records);
-}
-
-QString TCardsTable::CheckRecords(const vtx::TExportArray &records) const
-{
-    if (!m_deck)
-        return QStringLiteral("колода не открыта");
-    std::set<int> cardsSeen;
-    std::set<int> mainPositions;
-    std::map<int, std::set<int>> extrasAt;
-    auto checkCard = [&](int card) -> QString {
-        if (card == -1)
-            return {};
-        if (!IsCardNumber(card))
-            return QStringLiteral("номер карты %1 вне колоды").arg(card);
-        if (!cardsSeen.insert(card).second)
-            return QStringLiteral("карта %1 встречается дважды").arg(card);
-        if (m_deck->Card(card).Place != InPile)
-            return QStringLiteral("карты %1 нет в колоде").arg(card);
-        return {};
-    };
-    for (const vtx::TExportRecord &r : records) {
-        if (r.Position < 0 || r.Position >= PositionCount())
-            return QStringLiteral("позиция %1 вне расклада").arg(r.Position);
-        if (r.Extra < 0) {
-            if (!mainPositions.insert(r.Position).second)
-                return QStringLiteral("позиция %1 занята дважды").arg(r.Position);
-            if (Slot(r.Position).State() != TCardBar::kEmpty)
-                return QStringLiteral("позиция %1 уже занята").arg(r.Position);
-        } else {
-            if (r.Extra >= kMaxExtras)
-                return QStringLiteral("дополнительная карта %1 на позиции %2 вне расклада")
-                    .arg(r.Extra)
-                    .arg(r.Position);
-            if (Slot(r.Position).IsFixed())
-                return QStringLiteral("дополнительная карта на позиции %1, которая её не "
-                                      "принимает")
-                    .arg(r.Position);
-            if (!mainPositions.count(r.Position))
-                return QStringLiteral("дополнительная карта на пустой позиции %1").arg(r.Position);
-            std::set<int> &extras = extrasAt[r.Position];
-            if (!extras.insert(r.Extra).second)
-                return QStringLiteral("дополнительная карта %1 на позиции %2 указана дважды")
-                    .arg(r.Extra)
-                    .arg(r.Position);
-            if (int(extras.size()) > kMaxExtras)
-                return QStringLiteral("на позиции %1 больше трёх дополнительных карт")
-                    .arg(r.Position);
-            if (r.Card == -1)
-                return QStringLiteral("дополнительная карта без номера на позиции %1")
-                    .arg(r.Position);
-        }
-        const QString cardProblem = checkCard(r.Card);
-        if (!cardProblem.isEmpty())
-            return cardProblem;
-    }
-    return {};
-}
-
-bool TCardsTable::PlaceRecords(const vtx::TExportArray &records)
-{
-    const OpenedGuard opened(*this);
-    Freeze(true);
-    struct Thaw
-    {
-        TCardsTable *table;
-        ~Thaw() { table->Freeze(false); }
-    } thaw{this};
-    for (const vtx::TExportRecord &r : records) {
-        if (r.Extra >= 0)
-            continue;
-        m_currentIndex = r.Position;
-        PlaceStoredCard(r.Card, r.Reversed != 0);
-    }
-    for (const vtx::TExportRecord &r : records) {
-        if (r.Extra < 0)
-            continue;
-        m_currentIndex = r.Position;
-        m_deck->SetNormal(r.Card, r.Reversed == 0);
-        PlaceExtraCard(r.Card);
-    }
-    return true;
 }

@@ -177,6 +177,7 @@ private:
     };
 
     void DoClearTable();
+    void ForgetDeadSurface();
     bool ActiveForHints() const;
     void HideHint();
     void Freeze(bool on);

@@ -139,6 +139,11 @@ void TVtxHint::SetPicture(const QImage &graphic, QSize cardSize, bool flip)
         m_cardPic.fill(Qt::white);
         vtx::ShrinkPicture(graphic, m_cardPic);
     }
+    FinishPicture(flip);
+}
+
+void TVtxHint::FinishPicture(bool flip)
+{
     {
         QPainter p(&m_cardPic);
         p.setPen(Qt::black);
@@ -147,6 +152,20 @@ void TVtxHint::SetPicture(const QImage &graphic, QSize cardSize, bool flip)
     }
     if (flip)
         vtx::RotateHalfTurn(m_cardPic);
+}
+
+void TVtxHint::SetPicture(const vtx::CardPicture &graphic, QSize cardSize, bool flip)
+{
+    const int surfaceHeight = m_imMain ? m_imMain->SurfaceHeight() : 0;
+    const int maxH = surfaceHeight / 2 - 60;
+    const int h = std::max(1, cardSize.height());
+    if (graphic.isNull() || h < maxH || maxH <= 0) {
+        SetPicture(graphic.isNull() ? QImage() : graphic.Image(), cardSize, flip);
+        return;
+    }
+    m_picReserve = 0;
+    m_cardPic = graphic.Shrunk(QSize(std::max(1, maxH * cardSize.width() / h), maxH));
+    FinishPicture(flip);
 }
 
 void TVtxHint::ShowNear(const QRect &cardRect, QImage &cache, QPoint &position)

@@ -4,6 +4,8 @@
 // gradient with a grey border and a drop shadow. It appears ShowPause milliseconds after a
 // Show call and is removed by putting back the table it covered.
 
+#include "CardPicture.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPoint>
@@ -49,6 +51,8 @@ public:
     // The card picture of the next hint; a null graphic leaves room for none and makes the
     // hint narrower by the width a picture would have taken. flip turns it by 180°.
     void SetPicture(const QImage &graphic, QSize cardSize, bool flip);
+    // The same from a card picture, decoded only at the size the hint shows.
+    void SetPicture(const vtx::CardPicture &graphic, QSize cardSize, bool flip);
 
     // Composes the hint beside cardRect; the composed body is copied into cache and its
     // place returned. Visible after ShowPause. Does nothing while shown.
@@ -78,6 +82,8 @@ public:
 
 private:
     void Compose(const QRect &cardRect);
+    // The black frame round CardPic, and the half turn.
+    void FinishPicture(bool flip);
     void DrawJustified(class QPainter &painter, int x, int y, int width, const QString &text);
 
     QPointer<TVtxPaintBox> m_imMain;

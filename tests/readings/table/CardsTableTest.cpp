@@ -229,7 +229,6 @@ TEST_F(Table, OverlappingPositionsFollowTheLastRaised)
 {
     Open(DemoDeck::Folder, QStringLiteral("celtic.vxa"), false);
     Deal(0, 3);
-    Deal(1, 4);
     // A point on both crossing cards.
     QPoint both(-1, -1);
     const QRect r = table.Slot(1).CardRect();
@@ -240,6 +239,10 @@ TEST_F(Table, OverlappingPositionsFollowTheLastRaised)
                 break;
             }
     ASSERT_GE(both.x(), 0);
+    // The crossing position is the next one: a drop on the overlap lands there.
+    ASSERT_TRUE(table.DropTargetAt(both.x(), both.y()));
+    EXPECT_EQ(table.CurrentIndex(), 1);
+    Deal(1, 4);
     ASSERT_TRUE(table.HitTest(both.x(), both.y()));
     EXPECT_EQ(table.HitIndex(), 1); // before any hover the later one wins
     const QPoint onlyFirst = PointOn(0);
@@ -321,4 +324,22 @@ TEST_F(Table, SpreadPictureIsAtMostFiveHundredPixels)
     table.RenderSpreadPicture(picture);
     EXPECT_EQ(picture.width(), 500); // a wide layout
     EXPECT_LT(picture.height(), 500);
+}
+
+TEST_F(Table, ClearingAfterTheSurfaceIsGoneReturnsTheCards)
+{
+    Open(DemoDeck::Folder, QStringLiteral("three.vxa"), false);
+    auto surface = std::make_unique<TVtxPaintBox>();
+    surface->resize(1280, 800);
+    surface->Loaded();
+    table.SetImMain(surface.get());
+    table.ClearPositions();
+    spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(), 1000, 700);
+    table.LayOut(spread, false, 200);
+    Deal(0, 9);
+    DealExtra(0, 10);
+    surface.reset();
+    EXPECT_EQ(table.ImMain(), nullptr);
+    table.ClearTable(); // the sanitizer reports any drawing on the destroyed surface
+    EXPECT_EQ(deck.PileCount(), kCardCount);
 }

@@ -1,0 +1,131 @@
+// The pile and the carried card on a 1920 × 1080 table: one frame of the carried card (compose,
+// turn, shadow, flush of the dirty rectangle) at 0° and at 45°, and the frames of the shuffle
+// animation.
+#include "CardMove.h"
+#include "CardsTab.h"
+#include "Deck.h"
+#include "DeckBox.h"
+#include "VtxPaintBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+QString ContentPath(const QString &relative)
+{
+    return QDir(QStringLiteral(VX_CONTENT_DIR)).filePath(relative);
+}
+
+// The demo deck, its pile at the left, one empty position at the given angle to carry to.
+struct Scene
+{
+    explicit Scene(int angle)
+    {
+        qputenv("VATICINATORIX_HOME", QByteArray(VX_CONTENT_DIR));
+        deck.SetScreenHeight(1080);
+        deck.OpenDeck(ContentPath(QStringLiteral("Cards/Demo/DeckState.dat")), false);
+        deck.SetDeckFileName(QStringLiteral("default.dll"));
+        box.resize(1920, 1080);
+        box.Loaded();
+        QImage background(1920, 1080, QImage::Format_RGB32);
+        background.fill(QColor(0, 70, 40));
+        box.DrawOnBoth(0, 0, background);
+        pile.SetDeck(&deck);
+        pile.SetFImMain(&box);
+        pile.LeftDraw = 40;
+        pile.SleepTime = 0;
+        pile.RebuildImages();
+        table.SetDeck(&deck);
+        table.SetImMain(&box);
+        table.SetSpreadInfo(QString(), QStringLiteral("bench"), 160, 100, false, true, true, false,
+                            false, 1, QString(), QString());
+        vtx::TPosDescAll position;
+        position.CardWidth = 100;
+        position.CardHeight = 160;
+        position.Left = 900;
+        position.Top = 400;
+        position.Label = QStringLiteral("1");
+        position.Angle = angle;
+        table.AddPosition(position, 0);
+        table.ResetTable();
+        move.Deck = &deck;
+        move.CardsTable = &table;
+        move.SetDeckBox(&pile);
+        move.SetImMain(&box);
+    }
+    ~Scene()
+    {
+        table.ClearTable();
+        table.SetDeck(nullptr);
+    }
+
+    TVtxPaintBox box;
+    TDeck deck;
+    TDeckBox pile{1080};
+    TCardsTable table;
+    TCardMove move;
+};
+
+void CarriedFrame(benchmark::State &state, int angle)
+{
+    Scene scene(angle);
+    scene.deck.SetRaskladState(rsVibor);
+    scene.pile.PressAt(45, 10 + scene.pile.Lift() + 1);
+    scene.move.StartMove(1200, 300);
+    int x = 1200;
+    for (auto _ : state) {
+        x = x == 1200 ? 1203 : 1200;
+        scene.move.MoveTo(Qt::LeftButton, x, 300);
+    }
+    scene.move.EndMove(true);
+}
+
+void BM_CarriedFrame0(benchmark::State &state)
+{
+    CarriedFrame(state, 0);
+}
+BENCHMARK(BM_CarriedFrame0)->Unit(benchmark::kMillisecond);
+
+void BM_CarriedFrame45(benchmark::State &state)
+{
+    CarriedFrame(state, 45);
+}
+BENCHMARK(BM_CarriedFrame45)->Unit(benchmark::kMillisecond);
+
+// A whole shuffle animation; items are its frames, so the rate gives frames per second.
+void BM_ShuffleAnimation(benchmark::State &state)
+{
+    Scene scene(0);
+    scene.deck.SetRaskladState(rsTasovat);
+    scene.pile.Opened = true;
+    scene.pile.RebuildImages();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const int before = scene.pile.FrameCount();
+        scene.pile.PressAt(45, 10 + scene.pile.Lift() + 30 * scene.pile.Step() + 1);
+        frames += scene.pile.FrameCount() - before;
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["frames"] = benchmark::Counter(double(frames) / double(state.iterations()));
+}
+BENCHMARK(BM_ShuffleAnimation)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
