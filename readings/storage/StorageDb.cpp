@@ -119,6 +119,34 @@ QVariant Scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
     return value.isNull() ? QVariant() : value;
 }
 
+QDate ReadDate(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QTime ReadTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
+    const QString text = value.toString();
+    QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        time = QTime::fromString(text, Qt::ISODate);
+    return time;
+}
+
+QString DateText(const QDate &date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QString TimeText(const QTime &time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
 QString Lines(std::initializer_list<const char *> lines)
 {
     QStringList parts;

@@ -3,10 +3,12 @@
 // error instead of failing silently, transactions, and the check that keeps names read from
 // tables inside the program's folders.
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -30,6 +32,13 @@ QSqlQuery Exec(const QSqlDatabase &db, const QString &sql, const QVariantMap &pa
 bool TryExec(const QSqlDatabase &db, const QString &sql, QString *error = nullptr);
 // The first column of the first row, or an invalid value when there is no row or it is NULL.
 QVariant Scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {});
+
+// Dates and times of the tables are ISO text ("2024-03-05", "14:07:31"); older rows may
+// carry fractions of a second. Invalid values for anything else.
+QDate ReadDate(const QVariant &value);
+QTime ReadTime(const QVariant &value);
+QString DateText(const QDate &date);
+QString TimeText(const QTime &time);
 
 // The error for a failed statement or connection, with a text the user can act on.
 [[noreturn]] void ThrowDbError(const QSqlDatabase &db, const QString &what, const QSqlError &error);

@@ -36,11 +36,21 @@ void TQueryModel::Reopen()
 
 QString TQueryModel::FieldText(int row, const QString &field) const
 {
-    if (row < 0 || row >= rowCount())
-        return {};
-    const QSqlRecord rec = record(row);
-    const int column = rec.indexOf(field);
-    return column < 0 ? QString() : rec.value(column).toString();
+    return RowRecord(row).value(field).toString();
+}
+
+QSqlRecord TQueryModel::RowRecord(int row) const
+{
+    // QSqlQueryModel::record(row) reads through data(), which list models override to show
+    // their own columns; the query's own values are read here instead.
+    QSqlRecord rec = record();
+    if (row < 0 || row >= rowCount()) {
+        rec.clearValues();
+        return rec;
+    }
+    for (int i = 0; i < rec.count(); ++i)
+        rec.setValue(i, QSqlQueryModel::data(createIndex(row, i), Qt::EditRole));
+    return rec;
 }
 
 TLocated ReopenAndLocate(TQueryModel &model, const QString &field, const QString &value)

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 
@@ -22,6 +23,8 @@ public:
     void Reopen();
     // The named field of a row as text; empty for a row or field that does not exist.
     QString FieldText(int row, const QString &field) const;
+    // Every field of a row as the query gave it, whatever columns a subclass shows.
+    QSqlRecord RowRecord(int row) const;
 
 private:
     QString m_connection;

@@ -1,5 +1,6 @@
 #include "UnitDMBugFix.h"
 
+#include "SavedReadings.h"
 #include "StorageDb.h"
 #include "VtxDeckIO.h"
 
@@ -46,35 +47,6 @@ const char *const kCreateClients = "CREATE TABLE IF NOT EXISTS Clients (\n"
                                    "    Tel CHAR(50),\n"
                                    "    TelMob CHAR(50),\n"
                                    "    EMail CHAR(100))";
-
-// Dates and times are stored as ISO text; older rows may carry fractions of a second.
-QDate ReadDate(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-QTime ReadTime(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QTime)
-        return value.toTime();
-    const QString text = value.toString();
-    QTime time = QTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid())
-        time = QTime::fromString(text, Qt::ISODate);
-    return time;
-}
-
-// "Tarot\Tarot.vxk" names the folder Tarot; a name without a dot is the folder itself.
-QString DeckNameOfReading(const QString &deck)
-{
-    if (!deck.contains(QLatin1Char('.')))
-        return deck;
-    const qsizetype cut =
-        std::max(deck.lastIndexOf(QLatin1Char('\\')), deck.lastIndexOf(QLatin1Char('/')));
-    return cut >= 0 ? deck.left(cut) : QString();
-}
 
 } // namespace
 
@@ -229,8 +201,8 @@ int TFormDMBugFix::FixOldCardNumbers(const StrengthReader &givenReader)
         const int dateColumn = rec.indexOf(QStringLiteral("Data"));
         const int timeColumn = rec.indexOf(QStringLiteral("Time"));
         while (query.next()) {
-            const QDate date = ReadDate(query.value(dateColumn));
-            QTime time = ReadTime(query.value(timeColumn));
+            const QDate date = vxdb::ReadDate(query.value(dateColumn));
+            QTime time = vxdb::ReadTime(query.value(timeColumn));
             if (!time.isValid())
                 time = QTime(0, 0);
             readings.push_back({query.value(idColumn).toInt(), query.value(deckColumn).toString(),

@@ -285,7 +285,9 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
 {
     QSaveFile file(path);
     // QSaveFile writes to a temporary file in the same folder and renames it on commit.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // Unbuffered, so that a short write (a full disk, a file size limit) shows in the count
+    // here: a buffered flush at commit drops it and renames the cut file over the target.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace storagetest {
 
@@ -18,6 +19,14 @@ inline void WriteFile(const QString &path, const QByteArray &data)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     f.write(data);
+}
+
+// Saves a window's picture into $VX_SHOTS, when set, to look at it.
+inline void SaveShot(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("VX_SHOTS");
+    if (!folder.isEmpty())
+        window.grab().save(folder + '/' + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 class ProgramFolder : public ::testing::Test

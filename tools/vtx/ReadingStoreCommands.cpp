@@ -1,0 +1,308 @@
+// vtx reading list | show | export: the saved readings of the data folder without a window.
+#include "ReadingCommand.h"
+
+#include "CardsTab.h"
+#include "Createrasklad.h"
+#include "Deck.h"
+#include "ExchangeFile.h"
+#include "InterpretationOutput.h"
+#include "RtfReader.h"
+#include "SavedReadings.h"
+#include "StorageDb.h"
+#include "UnitDMBugFix.h"
+#include "VtxPaintBox.h"
+#include "vtxUtils.h"
+
+#include <QFileInfo>
+
+namespace vtxcli {
+namespace {
+
+const char *const kListUsage =
+    "  vtx reading list\n"
+    "                   the saved readings of the data folder, newest first: ID, date, time,\n"
+    "                   client, question, spread and deck, separated by tabs\n";
+const char *const kShowUsage =
+    "  vtx reading show ID [--rtf FILE] [--pictures] [--png FILE]\n"
+    "                   one saved reading: its question, client, spread, deck, cards and\n"
+    "                   interpretation; --rtf writes the interpretation as a Word document\n"
+    "                   (--pictures: with the card pictures), --png the picture of the cards\n";
+const char *const kExportUsage =
+    "  vtx reading export ID FILE.vxe\n"
+    "                   writes the saved reading as an exchange file\n";
+
+constexpr int kPileLeft = 40;
+const QSize kTableSize(1280, 800);
+
+// Model messages go to standard error; questions are answered No.
+class ErrSink : public vtx::MessageSink
+{
+public:
+    ErrSink() { vtx::SetMessageSink(this); }
+    ~ErrSink() override { vtx::SetMessageSink(nullptr); }
+    ErrSink(const ErrSink &) = delete;
+    ErrSink &operator=(const ErrSink &) = delete;
+    void Show(vtx::MessageKind, const QString &caption, const QString &text) override
+    {
+        Err(QStringLiteral("%1: %2\n").arg(caption, text));
+    }
+    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
+};
+
+int Fail(const char *command, const QString &problem)
+{
+    Err(QStringLiteral("vtx reading %1: %2\n").arg(QLatin1String(command), problem));
+    return 1;
+}
+
+int Usage(const char *command, const char *usage, const QString &problem)
+{
+    Err(QStringLiteral("vtx reading %1: %2\nusage:\n%3")
+            .arg(QLatin1String(command), problem, QString::fromUtf8(usage)));
+    return 2;
+}
+
+// The readings database of the data folder; never created here.
+bool HasDatabase(const TFormDMBugFix &dm)
+{
+    return QFileInfo(dm.DatabasePath()).isFile();
+}
+
+bool ParseId(const QString &text, int &id)
+{
+    bool ok = false;
+    id = text.toInt(&ok);
+    return ok && id > 0;
+}
+
+QString ClientOf(TSavedReadings &store, int clientId)
+{
+    const std::optional<TClient> client = store.Client(clientId);
+    return client ? ClientDisplayName(*client) : QString();
+}
+
+int RunList(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return Usage("list", kListUsage, QStringLiteral("takes no arguments"));
+    const ErrSink sink;
+    TFormDMBugFix dm(vtx::DataFolder());
+    if (!HasDatabase(dm))
+        return 0;
+    try {
+        TSavedReadings store(dm);
+        const QHash<int, TClient> clients = store.Clients();
+        for (const TSavedReading &r : store.Readings()) {
+            const auto client = clients.constFind(r.ClientID);
+            Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
+                    .arg(r.ID)
+                    .arg(r.Data.toString(QStringLiteral("dd.MM.yyyy")),
+                         r.Time.toString(QStringLiteral("HH:mm")),
+                         client == clients.constEnd() ? QString() : ClientDisplayName(*client),
+                         r.Question, r.Arranging, r.Deck));
+        }
+    } catch (const vtx::VtxError &e) {
+        return Fail("list", e.Text());
+    }
+    return 0;
+}
+
+// The deck file or the state file by which the deck of folder name opens; empty when the
+// folder is not there.
+QString DeckOpenPath(const QString &name, bool &isDeckFile)
+{
+    const QString cards = vxdb::ProgramSubfolder(vtx::DataFolder(), QStringLiteral("Cards"));
+    const QString folder = vxdb::ResolveInside(cards, name);
+    if (folder.isEmpty() || !vxdb::IsSafeFolderName(name) || !QFileInfo(folder).isDir())
+        return {};
+    const QString deckFile = vtx::ResolvePath(folder, name + QStringLiteral(".vxk"));
+    isDeckFile = QFileInfo(deckFile).isFile();
+    return isDeckFile ? deckFile : folder + QStringLiteral("/DeckState.dat");
+}
+
+struct ShowOptions
+{
+    int id = 0;
+    QString rtf;
+    bool pictures = false;
+    QString png;
+};
+
+QString ParseShow(const QStringList &args, ShowOptions &o)
+{
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--rtf") || a == QLatin1String("--png")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("%1 needs a file name").arg(a);
+            (a == QLatin1String("--rtf") ? o.rtf : o.png) = args[++i];
+        } else if (a == QLatin1String("--pictures")) {
+            o.pictures = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else {
+            positional << a;
+        }
+    }
+    if (positional.size() != 1 || !ParseId(positional[0], o.id))
+        return QStringLiteral("needs the ID of one saved reading");
+    return {};
+}
+
+int RunShow(const QStringList &args)
+{
+    ShowOptions o;
+    const QString problem = ParseShow(args, o);
+    if (!problem.isEmpty())
+        return Usage("show", kShowUsage, problem);
+    const ErrSink sink;
+    TFormDMBugFix dm(vtx::DataFolder());
+    if (!HasDatabase(dm))
+        return Fail("show", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    try {
+        TSavedReadings store(dm);
+        const std::optional<TSavedReading> reading = store.Reading(o.id);
+        if (!reading)
+            return Fail("show", QStringLiteral("no saved reading %1").arg(o.id));
+        const TReadingPaths paths = ReadingPaths(vtx::DataFolder(), *reading, false);
+        const QString missing = MissingSpreadMessage(paths, *reading);
+        if (!missing.isEmpty())
+            return Fail("show", missing);
+        const QString deckName = DeckNameOfReading(reading->Deck);
+        bool isDeckFile = false;
+        const QString deckPath = DeckOpenPath(deckName, isDeckFile);
+        if (deckPath.isEmpty())
+            return Fail("show", QStringLiteral("the deck folder \"%1\" is not in %2")
+                                    .arg(deckName, vtx::DataFolder()));
+
+        TDeck deck;
+        deck.SetScreenHeight(kTableSize.height());
+        if (!deck.OpenDeck(deckPath, isDeckFile))
+            return Fail("show", QStringLiteral("cannot open the deck %1").arg(deckPath));
+        // Looking changes nothing: the deck's state file stays as it was.
+        deck.SetDeckFileName(QStringLiteral("default.dll"));
+        vtx::TCreaterasklad spread;
+        spread.WorkArea = QSize(1024, 738);
+        spread.LoadFromFile(paths.spreadPath);
+
+        TVtxPaintBox surface;
+        surface.resize(kTableSize);
+        surface.Loaded();
+        QImage background(kTableSize, QImage::Format_RGB32);
+        background.fill(Qt::white);
+        surface.DrawOnBoth(0, 0, background);
+        const int xOffset = kPileLeft + 2 * deck.PileBackWidth() + 4;
+        spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(),
+                             kTableSize.width() - xOffset, kTableSize.height() - 30);
+        TCardsTable table;
+        table.SetDeck(&deck);
+        table.SetImMain(&surface);
+        table.SetDatabaseName(dm.AADB().connectionName());
+        table.LayOut(spread, false, xOffset);
+        const bool placed = table.LoadCards(o.id, deck.StrengthIsEight());
+
+        QString text;
+        text += QStringLiteral("Расклад %1: %2 %3\n")
+                    .arg(reading->ID)
+                    .arg(reading->Data.toString(QStringLiteral("dd.MM.yyyy")),
+                         reading->Time.toString(QStringLiteral("HH:mm")));
+        text += QStringLiteral("Вопрос: %1\n").arg(reading->Question);
+        text += QStringLiteral("Клиент: %1\n").arg(ClientOf(store, reading->ClientID));
+        text += QStringLiteral("Расклад: %1 (%2)\n").arg(spread.RaskladName, reading->Arranging);
+        text += QStringLiteral("Колода: %1 (%2)\n").arg(deck.DeckName(), deckName);
+        text += QStringLiteral("Карты:\n");
+        auto cardText = [&](const TCardBar &slot) {
+            QString name = slot.CardNumber >= 0 ? slot.Card.Name : deck.BlankCard().Name;
+            if (!slot.ShownUpright)
+                name += QStringLiteral(", перевёрнутая");
+            return name;
+        };
+        for (int i = 0; i < table.PositionCount(); ++i) {
+            text += QStringLiteral("  %1. %2\n").arg(table.Slot(i).Label, cardText(table.Slot(i)));
+            for (int j = 0; j < table.ExtraCount(i); ++j)
+                text += QStringLiteral("     доп. %1: %2\n")
+                            .arg(j + 1)
+                            .arg(cardText(table.Extra(i, j)));
+        }
+        int code = 0;
+        if (!placed) {
+            code = Fail("show", QStringLiteral("the stored cards do not fit the spread"));
+        } else {
+            text += QStringLiteral("\n") + vtx::RtfToPlainText(table.ComposeInterpretation(false));
+            if (!o.rtf.isEmpty())
+                WriteRtfDocument(o.rtf, table.ComposeInterpretation(o.pictures));
+            if (!o.png.isEmpty()) {
+                QImage picture;
+                table.RenderSpreadPicture(picture);
+                if (!picture.save(o.png, "PNG"))
+                    code = Fail("show", QStringLiteral("cannot write %1").arg(o.png));
+            }
+        }
+        Out(text);
+        table.ClearTable();
+        table.SetDeck(nullptr);
+        return code;
+    } catch (const vtx::VtxError &e) {
+        return Fail("show", e.Text());
+    }
+}
+
+int RunExport(const QStringList &args)
+{
+    int id = 0;
+    if (args.size() != 2 || !ParseId(args[0], id))
+        return Usage("export", kExportUsage, QStringLiteral("needs a reading ID and a file"));
+    const ErrSink sink;
+    TFormDMBugFix dm(vtx::DataFolder());
+    if (!HasDatabase(dm))
+        return Fail("export", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    try {
+        TSavedReadings store(dm);
+        const std::optional<TSavedReading> reading = store.Reading(id);
+        if (!reading)
+            return Fail("export", QStringLiteral("no saved reading %1").arg(id));
+        const TReadingPaths paths = ReadingPaths(vtx::DataFolder(), *reading, false);
+        const QString missing = MissingSpreadMessage(paths, *reading);
+        if (!missing.isEmpty())
+            return Fail("export", missing);
+        vtx::TCreaterasklad spread;
+        spread.LoadFromFile(paths.spreadPath);
+
+        // Both the table and the file keep the stored numbering, so the rows go over as
+        // they are: each position's card, then its extras.
+        const std::vector<TStoredCard> rows = store.Cards(id);
+        vtx::TExportArray cards;
+        for (const TStoredCard &main : rows) {
+            if (main.DopCardPos >= 0)
+                continue;
+            cards.push_back({main.CardPos, main.CardN, main.Dop, -1});
+            for (const TStoredCard &extra : rows)
+                if (extra.DopCardPos >= 0 && extra.CardPos == main.CardPos)
+                    cards.push_back({extra.CardPos, extra.CardN, extra.Dop, extra.DopCardPos});
+        }
+        const QString deckDir = DeckNameOfReading(reading->Deck);
+        QString why = CheckExchangeCards(cards, spread.PositionCount, spread.SignCount);
+        if (why.isEmpty() && !vxdb::IsSafeFolderName(deckDir))
+            why = QStringLiteral("the deck \"%1\" is not a folder name").arg(reading->Deck);
+        if (!why.isEmpty())
+            return Fail("export",
+                        QStringLiteral("reading %1 cannot be exported: %2").arg(id).arg(why));
+        vtx::TExportTextArray texts(int(cards.size()));
+        WriteExchangeFile(spread, std::move(cards), std::move(texts), deckDir, reading->Arranging,
+                          args[1]);
+    } catch (const vtx::VtxError &e) {
+        return Fail("export", e.Text());
+    }
+    return 0;
+}
+
+const bool listRegistered =
+    RegisterReadingSubcommand({"list", QString::fromUtf8(kListUsage), RunList});
+const bool showRegistered =
+    RegisterReadingSubcommand({"show", QString::fromUtf8(kShowUsage), RunShow});
+const bool exportRegistered =
+    RegisterReadingSubcommand({"export", QString::fromUtf8(kExportUsage), RunExport});
+
+} // namespace
+} // namespace vtxcli
