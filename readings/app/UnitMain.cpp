@@ -99,6 +99,8 @@ TFormMain::TFormMain(const QStringList &arguments, QWidget *parent)
     ResetBars(kBarVersion);
     Timer1Timer();
     m_timer1->start();
+    if (HookFactory)
+        m_hooks = HookFactory(*this);
     vtxapp::Guarded([this] { Button1Click(); });
     vtxapp::Guarded([this] { m_table->SetDatabaseName(m_dmBugFix->AADB().connectionName()); });
     UpdateActions();

@@ -89,6 +89,13 @@ public:
     QAction *Action(const char *name) const;
     // Plugs other parts in; re-evaluates which actions are enabled.
     void SetHooks(const TMainHooks &hooks);
+    // Makes the hooks of every new window before its start-up loading, so that an exchange
+    // file named on the command line can be opened; the program sets it, tests may not.
+    static inline std::function<TMainHooks(TFormMain &window)> HookFactory;
+    // After a deck or a reading was opened by a hook.
+    void RedrawTableAndPile();
+    // The reversed-cards answer of the deck chooser.
+    void SetReversedCards(bool reversed);
     const TMainHooks &Hooks() const { return m_hooks; }
 
     TDeck &Deck1() { return *m_deck; }

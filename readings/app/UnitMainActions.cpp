@@ -127,6 +127,19 @@ void TFormMain::ActionTurnedExecute()
     RedrawPile();
 }
 
+void TFormMain::SetReversedCards(bool reversed)
+{
+    QAction *turned = Action("ActionTurned");
+    turned->setChecked(reversed && CanToggleReversed());
+    ApplyReversedAllowed(turned->isChecked());
+    RedrawPile();
+}
+
+void TFormMain::RedrawTableAndPile()
+{
+    RedrawTable();
+}
+
 void TFormMain::ActionINIExecute()
 {
     const QString oldBackground = WorkINI().BackgroundPicture;

@@ -5,6 +5,7 @@
 #include "UnitAbout.h"
 #include "UnitINI.h"
 #include "UnitMain.h"
+#include "UnitMainHooks.h"
 #include "VtxApplication.h"
 
 #include <QCommandLineParser>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     // Creating the dialog loads the settings into the record.
     delete new TFormINI;
 
+    TFormMain::HookFactory = vtxapp::ProgramHooks;
     auto *window = new TFormMain(parser.positionalArguments());
     window->setAttribute(Qt::WA_DeleteOnClose);
     splash->close();
