@@ -645,14 +645,16 @@ void TCardsTable::ComposePositionText(int index)
 QString TCardsTable::CardBlock(const TCardBar &slot, bool withPictures, QString &notes) const
 {
     QString block = QStringLiteral("\\pard\\fs24\\qc *** \\par");
-    QString posText = slot.PosText;
+    // Texts of decks and spreads may hold braces and backslashes.
+    QString posText = vtx::EscapeRtfText(slot.PosText);
     posText.replace(kCrLf, QStringLiteral(" \\par \\pard\\fi540\\qj "));
     block += QStringLiteral("\\pard\\fs24\\fi540\\b Позиция карты ") + slot.Label +
              QStringLiteral(". \\b0\\i ") + posText.trimmed() + QStringLiteral(" \\i0\\par");
     const bool upright = Upright(slot);
-    block += QStringLiteral("\\pard\\fs24\\qc\\ul\\b ") + slot.Card.Name + QLatin1Char('.') +
-             (upright ? QString() : kReversed) + QStringLiteral(" \\b0\\ulnone\\par") + kCrLf;
-    QString text = slot.Card.Spare3;
+    block += QStringLiteral("\\pard\\fs24\\qc\\ul\\b ") + vtx::EscapeRtfText(slot.Card.Name) +
+             QLatin1Char('.') + (upright ? QString() : kReversed) +
+             QStringLiteral(" \\b0\\ulnone\\par") + kCrLf;
+    QString text = vtx::EscapeRtfText(slot.Card.Spare3);
     const int copyright = int(text.indexOf(QStringLiteral("©")));
     if (copyright >= 0) {
         notes = QStringLiteral("Описание позиций:  ") + text.mid(copyright, 1000).trimmed();
@@ -702,7 +704,7 @@ QString TCardsTable::ComposeInterpretation(bool withPictures)
             rtf += QStringLiteral("\\pard\\qc ") + pict + QStringLiteral(" \\par") +
                    QStringLiteral("\\pard\\qc  \\par");
     }
-    rtf += QStringLiteral("\\pard\\fs28\\qc\\b Расклад: ") + m_spreadName +
+    rtf += QStringLiteral("\\pard\\fs28\\qc\\b Расклад: ") + vtx::EscapeRtfText(m_spreadName) +
            QStringLiteral(" \\b0\\par\\pard\\par\\fs24");
     QString notes;
     for (int g = m_hasSignificator ? 0 : 1; g <= m_groupCount; ++g) {
@@ -723,8 +725,8 @@ QString TCardsTable::ComposeInterpretation(bool withPictures)
         }
     }
     rtf += QStringLiteral("\\pard\\qc ---------- \\par");
-    rtf += QStringLiteral("\\pard\\fi540\\qj\\fs18 Расклад:  © ") + m_spreadAuthor.trimmed() +
-           QStringLiteral(" \\par");
+    rtf += QStringLiteral("\\pard\\fi540\\qj\\fs18 Расклад:  © ") +
+           vtx::EscapeRtfText(m_spreadAuthor.trimmed()) + QStringLiteral(" \\par");
     notes.replace(kCrLf, QStringLiteral(" \\par \\pard\\fi540\\qj "));
     rtf += QStringLiteral("\\pard\\fi540\\qj ") + notes.trimmed() + QStringLiteral(" \\par }");
     return WithoutTabs(rtf);

@@ -1,5 +1,6 @@
 // Dealing onto the demo spreads, the texts of each card and the whole interpretation,
 // hit-testing, hovering and the drop targets.
+#include "RtfReader.h"
 #include "TableFixture.h"
 
 #include <QFile>
@@ -152,6 +153,21 @@ TEST_F(Table, PositionMeaningsFollowTheLieAndTheDecksStrength)
     EXPECT_FALSE(rtf.contains(QStringLiteral("Опорой станет честность")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Дорога приведет к ясному, радостному результату")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Расклад:  © ") + spread.Autor.trimmed()));
+}
+
+TEST_F(Table, BracesAndBackslashesOfTextsSurviveTheInterpretation)
+{
+    OpenDeck(DemoDeck::File);
+    LayOut(QStringLiteral("way.vxa"), false, QSize(1280, 800), [](vtx::TCreaterasklad &s) {
+        s.RaskladName = QStringLiteral("Путь {вперёд}");
+        s.Autor = QStringLiteral("Автор\\Тёмный {имя}");
+    });
+    for (int i = 0; i < table.PositionCount(); ++i)
+        Deal(i, 30 + i);
+    const QString plain = vtx::RtfToPlainText(table.ComposeInterpretation(false));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Путь {вперёд}"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("Автор\\Тёмный {имя}")))
+        << plain.right(300).toStdString();
 }
 
 TEST_F(Table, SignificatorsTakeTheBlankCardUnlessChosen)

@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace tabletest {
 
 inline QString ContentPath(const QString &relative)
@@ -57,7 +59,9 @@ protected:
         ASSERT_TRUE(deck.ApplyOrder(order));
     }
 
-    void LayOut(const QString &spreadFile, bool reversed, QSize size = QSize(1280, 800))
+    // edit changes the loaded spread before it is laid out.
+    void LayOut(const QString &spreadFile, bool reversed, QSize size = QSize(1280, 800),
+                const std::function<void(vtx::TCreaterasklad &)> &edit = {})
     {
         box.resize(size);
         box.Loaded();
@@ -66,6 +70,8 @@ protected:
         box.DrawOnBoth(0, 0, background);
         spread.WorkArea = QSize(1024, 738);
         spread.LoadFromFile(ContentPath(QStringLiteral("Arranging/") + spreadFile));
+        if (edit)
+            edit(spread);
         const int xOffset = kPileLeft + 2 * deck.PileBackWidth() + 4;
         spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(), size.width() - xOffset,
                              size.height() - 30);
