@@ -1,19 +1,16 @@
 #pragma once
 // vtx deck SUBCOMMAND ...: the deck sub-commands register themselves here from their own
-// files, like the top-level commands do.
+// files.
 
 #include "VtxCommands.h"
 
 namespace vtxcli {
 
-struct DeckSubcommand
-{
-    QString name;  // "info", "unpack" ...
-    QString usage; // lines for vtx --help
-    CommandFunction run;
-};
+using DeckSubcommand = Subcommand;
 
-// Called from a static object in each sub-command's file.
-bool RegisterDeckSubcommand(const DeckSubcommand &subcommand);
+inline bool RegisterDeckSubcommand(const DeckSubcommand &subcommand)
+{
+    return RegisterSubcommand(QStringLiteral("deck"), subcommand);
+}
 
 } // namespace vtxcli

@@ -1,19 +1,16 @@
 #pragma once
-// vtx reading SUBCOMMAND ...: the reading sub-commands register themselves here from their
-// own files, like the deck sub-commands do.
+// vtx reading SUBCOMMAND ...: the reading sub-commands register themselves here from their own
+// files.
 
 #include "VtxCommands.h"
 
 namespace vtxcli {
 
-struct ReadingSubcommand
-{
-    QString name;  // "deal", "list" ...
-    QString usage; // lines for vtx --help
-    CommandFunction run;
-};
+using ReadingSubcommand = Subcommand;
 
-// Called from a static object in each sub-command's file.
-bool RegisterReadingSubcommand(const ReadingSubcommand &subcommand);
+inline bool RegisterReadingSubcommand(const ReadingSubcommand &subcommand)
+{
+    return RegisterSubcommand(QStringLiteral("reading"), subcommand);
+}
 
 } // namespace vtxcli

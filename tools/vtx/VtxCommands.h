@@ -21,6 +21,17 @@ struct Command
 // Called from a static object in each command file.
 bool RegisterCommand(const Command &command);
 
+// One word of a command made of sub-commands ("info" of "vtx deck info").
+struct Subcommand
+{
+    QString name;  // "info", "deal" ...
+    QString usage; // lines for vtx --help
+    CommandFunction run;
+};
+
+// Called from a static object in each sub-command's file; registers the group command too.
+bool RegisterSubcommand(const QString &group, const Subcommand &subcommand);
+
 // What the programs do at their first start: a data folder without generic card texts gets
 // the demo content, and standard error says so. For the commands that open decks. False
 // (after the reason on standard error) when it needed the content and could not get it.
