@@ -42,13 +42,7 @@ QString SaveWithDialog(QWidget *parent, const QString &fileName, const QString &
 
 void Guarded(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const vtx::VtxError &error) {
-        vtx::ShowError(error.Text());
-    } catch (const std::exception &error) {
-        vtx::ShowError(QString::fromLocal8Bit(error.what()));
-    }
+    vtx::RunShowingErrors(handler);
 }
 
 void TMessageBoxSink::Show(vtx::MessageKind kind, const QString &caption, const QString &text)

@@ -72,14 +72,9 @@ public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const vtx::VtxError &e) {
-            vtx::ShowError(e.Text());
-        } catch (const std::exception &e) {
-            vtx::ShowError(QString::fromUtf8(e.what()));
-        }
-        return false;
+        bool handled = false;
+        vtx::RunShowingErrors([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 

@@ -50,15 +50,7 @@ vtx::Answer MessageBoxSink::Ask(const QString &caption, const QString &text, boo
 
 bool Guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const vtx::VtxError &error) {
-        vtx::ShowError(error.Text());
-    } catch (const std::exception &error) {
-        vtx::ShowError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    return vtx::RunShowingErrors(work);
 }
 
 } // namespace vtxapp

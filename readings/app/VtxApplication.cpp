@@ -16,14 +16,9 @@ TVtxApplication::TVtxApplication(int &argc, char **argv)
 
 bool TVtxApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const vtx::VtxError &error) {
-        vtx::ShowError(error.Text());
-    } catch (const std::exception &error) {
-        vtx::ShowError(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    vtx::RunShowingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void TVtxApplication::SetUpProgram()

@@ -16,15 +16,7 @@ namespace vxdlg {
 // Runs f; an error it throws is shown through the message sink. False when it threw.
 template <typename F> bool Guarded(F &&f)
 {
-    try {
-        f();
-        return true;
-    } catch (const vtx::VtxError &e) {
-        vtx::ShowError(e.Text());
-    } catch (const std::exception &e) {
-        vtx::ShowError(QString::fromLocal8Bit(e.what()));
-    }
-    return false;
+    return vtx::RunShowingErrors(f);
 }
 
 // A read-only grid of whole rows, its columns spread over its width.

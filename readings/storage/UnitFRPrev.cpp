@@ -49,13 +49,7 @@ bool ShowPrintDialog(QPrinter &printer, QWidget *parent)
 
 template <typename F> void Guarded(F &&f)
 {
-    try {
-        f();
-    } catch (const vtx::VtxError &e) {
-        vtx::ShowError(e.Text());
-    } catch (const std::exception &e) {
-        vtx::ShowError(QString::fromLocal8Bit(e.what()));
-    }
+    vtx::RunShowingErrors(f);
 }
 
 } // namespace

@@ -8,11 +8,5 @@
 
 template <class Command> void GuardedCommand(Command &&command)
 {
-    try {
-        command();
-    } catch (const vtx::VtxError &e) {
-        vtx::ShowError(e.Text());
-    } catch (const std::exception &e) {
-        vtx::ShowError(QString::fromLocal8Bit(e.what()));
-    }
+    vtx::RunShowingErrors(command);
 }

@@ -227,6 +227,19 @@ void ShowError(const QString &text, const QString &caption)
     Messages().Show(MessageKind::Error, caption, text);
 }
 
+bool RunShowingErrors(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const VtxError &error) {
+        ShowError(error.Text());
+    } catch (const std::exception &error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
 void ShowWarning(const QString &text, const QString &caption)
 {
     Messages().Show(MessageKind::Warning, caption, text);
@@ -287,7 +300,8 @@ bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error
     // QSaveFile writes to a temporary file in the same folder and renames it on commit.
     // Unbuffered, so that a short write (a full disk, a file size limit) shows in the count
     // here: a buffered flush at commit drops it and renames the cut file over the target.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <QStringList>
+#include <functional>
 
 #include <cmath>
 #include <deque>
@@ -89,6 +91,9 @@ MessageSink &Messages();
 
 void ShowInformation(const QString &text, const QString &caption = kCaptionInformation);
 void ShowError(const QString &text, const QString &caption = kCaptionError);
+// Runs work; an error it throws is shown through the sink instead of leaving the caller, so
+// that a window command ends and the program goes on. False when work threw.
+bool RunShowingErrors(const std::function<void()> &work);
 void ShowWarning(const QString &text, const QString &caption = kCaptionWarning);
 Answer AskYesNo(const QString &caption, const QString &text);
 Answer AskYesNoCancel(const QString &caption, const QString &text);
