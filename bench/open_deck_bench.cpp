@@ -127,19 +127,19 @@ void OpenDeckBench(benchmark::State &state, bool isDeckFile)
     vtx::SetMessageSink(&sink);
     {
         // Warm-up: libraries and fonts load once per process.
-        TDeck warm;
+        Deck warm;
         warm.OpenDeck(path, isDeckFile);
     }
     vtx::CardPicture::ClearCache();
-    std::unique_ptr<TDeck> measured;
+    std::unique_ptr<Deck> measured;
     const auto [peakMb, heldMb] = MeasureMemory([&] {
-        measured = std::make_unique<TDeck>();
+        measured = std::make_unique<Deck>();
         measured->SetScreenHeight(1080);
         measured->OpenDeck(path, isDeckFile);
     });
     measured.reset();
 
-    TDeck deck;
+    Deck deck;
     deck.SetScreenHeight(1080);
     double seconds = 0;
     double cpuSeconds = 0;

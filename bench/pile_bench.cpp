@@ -1,11 +1,11 @@
 // The pile and the carried card on a 1920 × 1080 table: one frame of the carried card (compose,
 // turn, shadow, flush of the dirty rectangle) at 0° and at 45°, and the frames of the shuffle
 // animation.
-#include "CardMove.h"
-#include "CardsTab.h"
+#include "CardsTable.h"
+#include "CarriedCard.h"
 #include "Deck.h"
-#include "DeckBox.h"
-#include "VtxPaintBox.h"
+#include "PaintBox.h"
+#include "PileBox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,7 @@ struct Scene
         table.SetImMain(&box);
         table.SetSpreadInfo(QString(), QStringLiteral("bench"), 160, 100, false, true, true, false,
                             false, 1, QString(), QString());
-        vtx::TPosDescAll position;
+        vtx::LaidPosition position;
         position.CardWidth = 100;
         position.CardHeight = 160;
         position.Left = 900;
@@ -53,8 +53,8 @@ struct Scene
         position.Angle = angle;
         table.AddPosition(position, 0);
         table.ResetTable();
-        move.Deck = &deck;
-        move.CardsTable = &table;
+        move.OpenedDeck = &deck;
+        move.Table = &table;
         move.SetDeckBox(&pile);
         move.SetImMain(&box);
     }
@@ -64,17 +64,17 @@ struct Scene
         table.SetDeck(nullptr);
     }
 
-    TVtxPaintBox box;
-    TDeck deck;
-    TDeckBox pile{1080};
-    TCardsTable table;
-    TCardMove move;
+    PaintBox box;
+    Deck deck;
+    PileBox pile{1080};
+    CardsTable table;
+    CarriedCard move;
 };
 
 void CarriedFrame(benchmark::State &state, int angle)
 {
     Scene scene(angle);
-    scene.deck.SetRaskladState(rsVibor);
+    scene.deck.SetReadingState(rsChoose);
     scene.pile.PressAt(45, 10 + scene.pile.Lift() + 1);
     scene.move.StartMove(1200, 300);
     int x = 1200;
@@ -101,7 +101,7 @@ BENCHMARK(BM_CarriedFrame45)->Unit(benchmark::kMillisecond);
 void BM_ShuffleAnimation(benchmark::State &state)
 {
     Scene scene(0);
-    scene.deck.SetRaskladState(rsTasovat);
+    scene.deck.SetReadingState(rsShuffle);
     scene.pile.Opened = true;
     scene.pile.RebuildImages();
     std::int64_t frames = 0;

@@ -6,8 +6,8 @@
 // registries and the readings database are created). BM_Start: the same folder again, as
 // on every later start.
 #include "ContentSeed.h"
-#include "UnitINI.h"
-#include "UnitMain.h"
+#include "MainWindow.h"
+#include "SettingsDialog.h"
 #include "vtxUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -28,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 double StartOnce()
 {
     const auto begin = Clock::now();
-    delete new TFormINI; // loads the settings, as at program start
-    auto window = std::make_unique<TFormMain>();
+    delete new SettingsDialog; // loads the settings, as at program start
+    auto window = std::make_unique<MainWindow>();
     window->show();
     QCoreApplication::processEvents();
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();

@@ -1,10 +1,10 @@
 // The reading table on the demo content: composing the interpretation of the ten-card Celtic
 // cross, painting all its slots, and composing and showing one card hint.
-#include "CardsTab.h"
-#include "Createrasklad.h"
+#include "CardHint.h"
+#include "CardsTable.h"
 #include "Deck.h"
-#include "VtxHint.h"
-#include "VtxPaintBox.h"
+#include "PaintBox.h"
+#include "Spread.h"
 #include "vtxUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -60,11 +60,11 @@ struct Reading
         table.SetDeck(nullptr);
     }
 
-    TVtxPaintBox box;
-    TVtxHint hint;
-    TDeck deck;
-    vtx::TCreaterasklad spread;
-    TCardsTable table;
+    PaintBox box;
+    CardHint hint;
+    Deck deck;
+    vtx::Spread spread;
+    CardsTable table;
 };
 
 // Made on first use, gone before the application object.
@@ -121,7 +121,7 @@ BENCHMARK(BM_RedrawAll)->Unit(benchmark::kMillisecond);
 void BM_HintComposeAndShow(benchmark::State &state)
 {
     Reading &r = TheReading();
-    TCardBar &slot = r.table.Slot(6);
+    PositionSlot &slot = r.table.Slot(6);
     const QPoint p = slot.CardRect().center();
     for (auto _ : state) {
         slot.HintCached = false;

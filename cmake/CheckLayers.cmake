@@ -1,6 +1,7 @@
-# cmake -DSOURCE=<top folder> -P CheckLayers.cmake
+# cmake -DSOURCE=<top folder> [-DWIDGETS_DIR=<QtWidgets include folder>] -P CheckLayers.cmake
 # The shared folders are layers, lowest first; a file may include the headers of its own
 # layer and of those below it, never of one above (that would make a circle of libraries).
+cmake_policy(SET CMP0057 NEW)
 set(layers shared/base shared/pictures shared/deck shared/spread)
 set(failures "")
 list(LENGTH layers count)
@@ -37,7 +38,34 @@ foreach(i RANGE ${last})
     endforeach()
   endforeach()
 endforeach()
-if(failures)
-  message(FATAL_ERROR "Includes against the layers (${layers}):\n${failures}")
-endif()
 message(STATUS "Layers hold: ${layers}")
+
+# readings/data is headless: no header of Qt Widgets, and none of the folders that hold
+# windows.
+if(WIDGETS_DIR)
+  file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/Q*)
+endif()
+set(window_headers "")
+foreach(folder readings/dialogs readings/table readings/app)
+  file(GLOB headers RELATIVE ${SOURCE}/${folder} ${SOURCE}/${folder}/*.h)
+  list(APPEND window_headers ${headers})
+endforeach()
+file(GLOB data_sources ${SOURCE}/readings/data/*.h ${SOURCE}/readings/data/*.cpp)
+foreach(source ${data_sources})
+  file(RELATIVE_PATH shown ${SOURCE} ${source})
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+[<\"]")
+  foreach(line ${includes})
+    string(REGEX REPLACE ".*include[ \t]+[<\"]([^>\"]+)[>\"].*" "\\1" name "${line}")
+    get_filename_component(base "${name}" NAME)
+    if(name MATCHES "^QtWidgets/" OR (widget_headers AND base IN_LIST widget_headers
+                                      AND line MATCHES "<"))
+      string(APPEND failures "  ${shown} includes the widgets header ${name}\n")
+    elseif(line MATCHES "\"" AND base IN_LIST window_headers)
+      string(APPEND failures "  ${shown} includes ${name}, a header of the windows\n")
+    endif()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Includes against the layers:\n${failures}")
+endif()
+message(STATUS "readings/data includes no widgets")

@@ -109,7 +109,7 @@ QString CardPictureFileName(int card)
 
 QByteArray GenericInfoDat(const CardTexts &texts)
 {
-    vtx::TDescriptionWriter file;
+    vtx::DescriptionWriter file;
     for (int n = 0; n < kCardCount; ++n) {
         const CardText &t = texts[n];
         const QString num = QString::number(n);

@@ -53,7 +53,7 @@ QByteArray EncodePicture(const QImage &picture)
 
 QByteArray FolderDeckInfoDat(const DeckStyle &style)
 {
-    vtx::TDescriptionWriter file;
+    vtx::DescriptionWriter file;
     file.AddSection("[DeckName]", style.deckName);
     file.AddSection("[POSSIBLE_TURNED]", "TRUE");
     file.AddSection("[COPYRIGHT]", "Vaticinatorix, демонстрационная колода");

@@ -2,7 +2,7 @@
 // picture descriptions and source lines, and card 8 Justice, 11 Strength.
 #include "DemoContent.h"
 
-#include "VtxDeckIO.h"
+#include "DeckContainer.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -14,12 +14,12 @@ bool WriteFileDeck(const CardTexts &texts, const QString &target, QString *error
     Q_UNUSED(texts); // the generic texts reach this deck when it is opened, not here
     const DeckStyle style = FileDeckStyle();
     constexpr int kBlanks = 2;
-    vtx::TVtxDeckIO io;
-    io.SetFileHeader(vtx::TDeckFileHeader::Presets(kFileDeckFolder, kCardCount, kBlanks,
-                                                   style.strengthIsEight, false));
+    vtx::DeckContainer io;
+    io.SetFileHeader(vtx::DeckFileHeader::Presets(kFileDeckFolder, kCardCount, kBlanks,
+                                                  style.strengthIsEight, false));
     // The deck brings the descriptions of its own pictures; meanings, sense and additional
     // information come from the generic texts, with 8 and 11 exchanged.
-    vtx::TDeckTextHeader textHeader;
+    vtx::DeckTextHeader textHeader;
     textHeader.SetRightsNotice("Vaticinatorix, демонстрационная колода в одном файле");
     textHeader.SetPossibleTurned(true);
     textHeader.SetHasDescription(true);
@@ -35,10 +35,10 @@ bool WriteFileDeck(const CardTexts &texts, const QString &target, QString *error
                  vtx::kBlockDescription);
     io.WriteText("Колоду можно разобрать и собрать заново в программе VXDeckCreator.",
                  vtx::kBlockAdvertisement);
-    vtx::TDeckPublication publication;
-    publication.Set(vtx::TDeckPublication::Author, "Vaticinatorix");
-    publication.Set(vtx::TDeckPublication::Artist, "Vaticinatorix");
-    publication.Set(vtx::TDeckPublication::Year, "2026");
+    vtx::DeckPublication publication;
+    publication.Set(vtx::DeckPublication::Author, "Vaticinatorix");
+    publication.Set(vtx::DeckPublication::Artist, "Vaticinatorix");
+    publication.Set(vtx::DeckPublication::Year, "2026");
     io.WritePublication("Колода нарисована программой при сборке.", publication);
 
     io.WritePicture(EncodePicture(DrawBoxFront(style)), vtx::kBlockCover);
@@ -56,12 +56,12 @@ bool WriteFileDeck(const CardTexts &texts, const QString &target, QString *error
         const int card = id - vtx::kBlockFirstCard;
         const bool isCard = card >= 0 && card < kCardCount;
         names << (isCard ? CardTitle(card, style.strengthIsEight)
-                         : vtx::TVtxDeckIO::CardTitle(id, style.strengthIsEight));
+                         : vtx::DeckContainer::CardTitle(id, style.strengthIsEight));
         descriptions << (isCard ? DescribeCardFace(card, style) : QString());
     }
     // The names block is an entry list that the writer stores as it is.
-    io.WritePicture(vtx::TVtxDeckIO::WriteTextList(names), vtx::kBlockNames);
-    QStringList groups = vtx::TVtxDeckIO::DefaultGroupNames();
+    io.WritePicture(vtx::DeckContainer::WriteTextList(names), vtx::kBlockNames);
+    QStringList groups = vtx::DeckContainer::DefaultGroupNames();
     for (int suit = 0; suit < 4; ++suit)
         groups[1 + suit] = style.suitNames[suit]; // the deck's own suit names
     io.WriteRawList(groups, vtx::kBlockGroupNames);

@@ -3,7 +3,7 @@
 #include "DemoContent.h"
 #include "DemoSpreads.h"
 
-#include "Createrasklad.h"
+#include "Spread.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -14,22 +14,22 @@ namespace {
 // A work area large enough that the editor grid keeps its natural card size.
 const QSize kWorkArea(4000, 4000);
 
-void BuildSpread(const SpreadDefinition &def, vtx::TCreaterasklad &spread)
+void BuildSpread(const SpreadDefinition &def, vtx::Spread &spread)
 {
     spread.SetupGrid(def.CountX(), def.CountY(), kWorkArea);
-    spread.RaskladName = def.name;
-    spread.RaskladDescription = def.description;
-    spread.Autor = def.author;
+    spread.SpreadName = def.name;
+    spread.SpreadDescription = def.description;
+    spread.Author = def.author;
     spread.Turned = def.turned;
     spread.Major = def.major;
     spread.Minor = def.minor;
     spread.ArrangingCardsOnly = def.arrangingCardsOnly;
     spread.PGCount = def.groupCount;
     for (const SpreadPosition &p : def.positions) {
-        vtx::TCardRasklad *cell = spread.Cell(p.col, p.row);
+        vtx::SpreadCell *cell = spread.Cell(p.col, p.row);
         if (!cell)
             throw vtx::VtxError(QStringLiteral("%1: position outside the grid").arg(def.file));
-        cell->Kind = vtx::TCardRasklad::kDescribed;
+        cell->Kind = vtx::SpreadCell::kDescribed;
         cell->PIndex = p.index;
         cell->Angle = p.angle;
         cell->PosText = p.text;
@@ -49,7 +49,7 @@ bool WriteSpreads(const QString &target, QString *error)
         try {
             if (!QDir().mkpath(QFileInfo(path).absolutePath()))
                 throw vtx::VtxError(QStringLiteral("cannot create the folder of %1").arg(path));
-            vtx::TCreaterasklad spread;
+            vtx::Spread spread;
             BuildSpread(def, spread);
             if (def.textFormat) {
                 QString why;

@@ -1,8 +1,8 @@
 #include "DeckBuild.h"
 
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "JpegCodec.h"
-#include "VtxDeckIO.h"
 #include "ZipArchive.h"
 #include "vtxUtils.h"
 
@@ -73,9 +73,9 @@ QString UniqueNameProblem(const QString &name)
     return {};
 }
 
-QStringList MissingPictures(const TVtxDeckIO &project)
+QStringList MissingPictures(const DeckContainer &project)
 {
-    const TDeckFileHeader &fh = project.FileHeader();
+    const DeckFileHeader &fh = project.FileHeader();
     std::vector<int> needed = {kBlockBack};
     const int arcana = std::clamp(fh.ArcanaCount(), 0, 79);
     for (int n = 0; n < arcana; ++n)
@@ -90,13 +90,13 @@ QStringList MissingPictures(const TVtxDeckIO &project)
         if (jpeg && JpegSize(*jpeg, &size))
             continue;
         lines << QStringLiteral("%1 — %2%3")
-                     .arg(TVtxDeckIO::PictureFileName(id), project.CardTitle(id),
+                     .arg(DeckContainer::PictureFileName(id), project.CardTitle(id),
                           jpeg ? QStringLiteral(" (изображение не читается)") : QString());
     }
     return lines;
 }
 
-void ReplaceFileHeader(TVtxDeckIO &io, const TDeckFileHeader &header)
+void ReplaceFileHeader(DeckContainer &io, const DeckFileHeader &header)
 {
     std::vector<QByteArray> blocks;
     for (int id = 0; id < io.BlockCount(); ++id)
@@ -106,16 +106,16 @@ void ReplaceFileHeader(TVtxDeckIO &io, const TDeckFileHeader &header)
         io.WriteBlock(blocks[id], id);
 }
 
-TVtxDeckIO FinishedDeck(const TVtxDeckIO &project)
+DeckContainer FinishedDeck(const DeckContainer &project)
 {
-    TVtxDeckIO deck = project;
-    TDeckFileHeader header = deck.FileHeader();
+    DeckContainer deck = project;
+    DeckFileHeader header = deck.FileHeader();
     header.SetIsPackage(false);
     header.SetFileName(TrimBlanks(header.FileName()));
     ReplaceFileHeader(deck, header);
 
-    const TDeckTextHeader &th = deck.TextHeader();
-    TVtxDeckIO::CardTexts texts = deck.ReadCardTexts();
+    const DeckTextHeader &th = deck.TextHeader();
+    DeckContainer::CardTexts texts = deck.ReadCardTexts();
     const bool brings[5] = {th.HasTextNormal(), th.HasTextTurned(), th.HasDescription(),
                             th.HasSense(), th.HasAddition()};
     const int kinds[5] = {kTextNormal, kTextTurned, kTextDescription, kTextSense, kTextAddition};
@@ -128,10 +128,10 @@ TVtxDeckIO FinishedDeck(const TVtxDeckIO &project)
     return deck;
 }
 
-TDeckBuildPaths DeckBuildPaths(const QString &deckFolder, const QString &fileName)
+DeckBuildPaths DeckBuildPathsFor(const QString &deckFolder, const QString &fileName)
 {
     const QDir dir(deckFolder);
-    TDeckBuildPaths paths;
+    DeckBuildPaths paths;
     paths.folder = dir.filePath(fileName);
     paths.deckFile = QDir(paths.folder).filePath(fileName + QStringLiteral(".vxk"));
     paths.archive = dir.filePath(fileName + QStringLiteral(".zip"));
@@ -142,7 +142,7 @@ QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
                             const QString &programFolder)
 {
     QStringList lines;
-    const TDeckBuildPaths paths = DeckBuildPaths(deckFolder, fileName);
+    const DeckBuildPaths paths = DeckBuildPathsFor(deckFolder, fileName);
     if (QFileInfo::exists(paths.folder))
         lines << QStringLiteral("папка колоды %1").arg(NativePath(paths.folder));
     if (QFileInfo::exists(paths.archive))
@@ -156,7 +156,7 @@ QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
     return lines;
 }
 
-QString BuildProblems(const TVtxDeckIO &project)
+QString BuildProblems(const DeckContainer &project)
 {
     QStringList problems;
     const QString name = TrimBlanks(project.FileHeader().FileName());
@@ -182,8 +182,8 @@ QString BuildProblems(const TVtxDeckIO &project)
     return problems.join(QStringLiteral("\r\n\r\n"));
 }
 
-bool WriteFinishedDeck(const TVtxDeckIO &project, const QString &deckFolder,
-                       TDeckBuildPaths *pathsOut, QString *error)
+bool WriteFinishedDeck(const DeckContainer &project, const QString &deckFolder,
+                       DeckBuildPaths *pathsOut, QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -195,11 +195,11 @@ bool WriteFinishedDeck(const TVtxDeckIO &project, const QString &deckFolder,
         return fail(QStringLiteral("недопустимое уникальное имя «%1»").arg(name));
     if (!QFileInfo(deckFolder).isDir() && !QDir().mkpath(deckFolder))
         return fail(QStringLiteral("не удалось создать папку %1").arg(NativePath(deckFolder)));
-    const TDeckBuildPaths paths = DeckBuildPaths(deckFolder, name);
+    const DeckBuildPaths paths = DeckBuildPathsFor(deckFolder, name);
     if (pathsOut)
         *pathsOut = paths;
 
-    TVtxDeckIO deck = FinishedDeck(project);
+    DeckContainer deck = FinishedDeck(project);
     const QByteArray bytes = deck.ContainerBytes();
 
     // The archive is made from a folder that holds the new deck file only, so that nothing

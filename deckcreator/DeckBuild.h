@@ -8,8 +8,8 @@
 #include <QStringList>
 
 namespace vtx {
-class TDeckFileHeader;
-class TVtxDeckIO;
+class DeckFileHeader;
+class DeckContainer;
 } // namespace vtx
 
 inline const char *const kMsgNoUniqueName =
@@ -25,22 +25,22 @@ QString UniqueNameProblem(const QString &name);
 // The pictures a finished deck needs and does not have, or has in a form no reader can
 // decode: the back, every arcana of the deck and every blank card, one line each
 // ("Major05.jpg — Иерофант").
-QStringList MissingPictures(const vtx::TVtxDeckIO &project);
+QStringList MissingPictures(const vtx::DeckContainer &project);
 
 // Replaces the file header of io and keeps every block (SetFileHeader alone empties them).
-void ReplaceFileHeader(vtx::TVtxDeckIO &io, const vtx::TDeckFileHeader &header);
+void ReplaceFileHeader(vtx::DeckContainer &io, const vtx::DeckFileHeader &header);
 
 // The container of the finished deck: the project with IsPackage 0 and the texts of the
 // kinds the deck does not bring emptied.
-vtx::TVtxDeckIO FinishedDeck(const vtx::TVtxDeckIO &project);
+vtx::DeckContainer FinishedDeck(const vtx::DeckContainer &project);
 
-struct TDeckBuildPaths
+struct DeckBuildPaths
 {
     QString folder;   // deckFolder/<FileName>
     QString deckFile; // folder/<FileName>.vxk
     QString archive;  // deckFolder/<FileName>.zip
 };
-TDeckBuildPaths DeckBuildPaths(const QString &deckFolder, const QString &fileName);
+DeckBuildPaths DeckBuildPathsFor(const QString &deckFolder, const QString &fileName);
 
 // What a build would replace: the deck folder and the archive in deckFolder, and a deck of
 // that folder name installed in the readings program's "Cards" below programFolder. One
@@ -50,10 +50,10 @@ QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
 
 // Every check of a build, as one message the user can act on; empty when the project can
 // be built.
-QString BuildProblems(const vtx::TVtxDeckIO &project);
+QString BuildProblems(const vtx::DeckContainer &project);
 
 // Writes the finished deck and its archive. The deck file is written atomically into a
 // fresh folder; the archive is made from a copy of that folder and verified before it
 // replaces an earlier one. False with the reason when something could not be written.
-bool WriteFinishedDeck(const vtx::TVtxDeckIO &project, const QString &deckFolder,
-                       TDeckBuildPaths *paths, QString *error);
+bool WriteFinishedDeck(const vtx::DeckContainer &project, const QString &deckFolder,
+                       DeckBuildPaths *paths, QString *error);

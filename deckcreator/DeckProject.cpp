@@ -5,7 +5,7 @@
 #include "FormatText.h"
 #include "JpegCodec.h"
 #include "Lanczos.h"
-#include "StorageDb.h"
+#include "SqlSupport.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -28,9 +28,9 @@ QSqlDatabase Db(const QString &connection)
     return QSqlDatabase::database(connection, false);
 }
 
-TProjectRow RowOf(const QSqlQuery &q)
+ProjectRow RowOf(const QSqlQuery &q)
 {
-    TProjectRow row;
+    ProjectRow row;
     row.ID = q.value(0).toInt();
     row.Name = q.value(1).toString();
     row.FileName = q.value(2).toString();
@@ -57,23 +57,23 @@ QString WithoutSource(const QString &text)
 
 } // namespace
 
-TDeckProject::TDeckProject(const QString &programFolder)
+DeckProject::DeckProject(const QString &programFolder)
     : m_programFolder(programFolder)
 {
 }
 
-TDeckProject::~TDeckProject()
+DeckProject::~DeckProject()
 {
     vxdb::CloseConnection(m_connection);
 }
 
-QString TDeckProject::TablePath() const
+QString DeckProject::TablePath() const
 {
     return QDir::cleanPath(vxdb::ProgramSubfolder(m_programFolder, QStringLiteral("DBDecks")) +
                            QStringLiteral("/DeckName.db"));
 }
 
-QString TDeckProject::CreateTableStatement()
+QString DeckProject::CreateTableStatement()
 {
     return vxdb::Lines({"CREATE TABLE DeckName (", "    ID INTEGER PRIMARY KEY,",
                         "    Name VARCHAR(255),", "    FileName VARCHAR(255),",
@@ -82,7 +82,7 @@ QString TDeckProject::CreateTableStatement()
                         "    TextTurned TEXT,", "    Addition TEXT)"});
 }
 
-bool TDeckProject::OpenTable()
+bool DeckProject::OpenTable()
 {
     const QString folder = QFileInfo(TablePath()).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
@@ -119,7 +119,7 @@ bool TDeckProject::OpenTable()
     return true;
 }
 
-QString TDeckProject::ID2Of(int id)
+QString DeckProject::ID2Of(int id)
 {
     switch (id) {
     case kBlockCover:
@@ -140,13 +140,13 @@ QString TDeckProject::ID2Of(int id)
 
 // ---- Projects -----------------------------------------------------------------------------
 
-void TDeckProject::EmptyTable()
+void DeckProject::EmptyTable()
 {
     OpenTable();
     vxdb::Exec(Db(m_connection), QStringLiteral("DELETE FROM DeckName"));
 }
 
-void TDeckProject::AddItemRows(bool withPictureMarks)
+void DeckProject::AddItemRows(bool withPictureMarks)
 {
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
@@ -155,7 +155,7 @@ void TDeckProject::AddItemRows(bool withPictureMarks)
                        "Description, Sense, TextNormal, TextTurned, Addition) VALUES (:ID, "
                        ":Name, :FileName, :OriginalPath, :ID2, '', '', '', '', '')");
     for (int id = 0; id < m_deck.BlockCount(); ++id) {
-        const QString fileName = TVtxDeckIO::PictureFileName(id);
+        const QString fileName = DeckContainer::PictureFileName(id);
         if (fileName.isEmpty())
             continue;
         const bool added = withPictureMarks && m_deck.PictureStream(id);
@@ -169,9 +169,9 @@ void TDeckProject::AddItemRows(bool withPictureMarks)
     t.Commit();
 }
 
-void TDeckProject::StartNew(const TDeckFileHeader &presets)
+void DeckProject::StartNew(const DeckFileHeader &presets)
 {
-    m_deck = TVtxDeckIO();
+    m_deck = DeckContainer();
     EmptyTable();
     m_deck.SetFileHeader(presets);
     m_deck.SetTextHeader(m_deck.TextHeader());
@@ -179,9 +179,9 @@ void TDeckProject::StartNew(const TDeckFileHeader &presets)
     AddItemRows(false);
 }
 
-bool TDeckProject::LoadPackage(const QString &path)
+bool DeckProject::LoadPackage(const QString &path)
 {
-    TVtxDeckIO read;
+    DeckContainer read;
     try {
         if (!read.ReadDeckFile(path))
             return false;
@@ -197,13 +197,13 @@ bool TDeckProject::LoadPackage(const QString &path)
     return true;
 }
 
-QString TDeckProject::PackagePath(const QString &folder) const
+QString DeckProject::PackagePath(const QString &folder) const
 {
     return QDir(folder).filePath(TrimBlanks(m_deck.FileHeader().FileName()) +
                                  QStringLiteral(".vxo"));
 }
 
-bool TDeckProject::WritePackage(const QString &folder)
+bool DeckProject::WritePackage(const QString &folder)
 {
     m_deck.SetTextHeader(m_deck.TextHeader());
     StoreProjectTexts(true);
@@ -218,18 +218,18 @@ bool TDeckProject::WritePackage(const QString &folder)
     return false;
 }
 
-void TDeckProject::StoreProjectTexts(bool allKinds)
+void DeckProject::StoreProjectTexts(bool allKinds)
 {
     const int count = m_deck.BlockCount();
     std::array<QStringList, 5> lists; // normal, turned, description, sense, addition
     for (QStringList &list : lists)
         list = QStringList(count, QString());
     QStringList names(count, QString());
-    const TDeckTextHeader &th = m_deck.TextHeader();
+    const DeckTextHeader &th = m_deck.TextHeader();
     const bool take[5] = {allKinds || th.HasTextNormal(), allKinds || th.HasTextTurned(),
                           allKinds || th.HasDescription(), allKinds || th.HasSense(),
                           allKinds || th.HasAddition()};
-    for (const TProjectRow &row : Rows(TRowFilter::All)) {
+    for (const ProjectRow &row : Rows(RowFilter::All)) {
         if (row.ID < 0 || row.ID >= count)
             continue;
         const QString texts[5] = {row.TextNormal, row.TextTurned, row.Description, row.Sense,
@@ -240,18 +240,18 @@ void TDeckProject::StoreProjectTexts(bool allKinds)
         names[row.ID] = row.Name;
     }
     m_deck.WriteCardTexts(lists[0], lists[1], lists[2], lists[3], lists[4]);
-    m_deck.WriteBlock(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    m_deck.WriteBlock(DeckContainer::WriteTextList(names), kBlockNames);
 }
 
-void TDeckProject::LoadProjectTexts()
+void DeckProject::LoadProjectTexts()
 {
-    const TVtxDeckIO::CardTexts texts = m_deck.ReadCardTexts();
+    const DeckContainer::CardTexts texts = m_deck.ReadCardTexts();
     const QStringList names =
-        TVtxDeckIO::ReadTextList(m_deck.BlockStream(kBlockNames), m_deck.BlockCount());
+        DeckContainer::ReadTextList(m_deck.BlockStream(kBlockNames), m_deck.BlockCount());
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
-    for (const TProjectRow &row : Rows(TRowFilter::All)) {
-        TProjectRow updated = row;
+    for (const ProjectRow &row : Rows(RowFilter::All)) {
+        ProjectRow updated = row;
         updated.TextNormal = texts[kTextNormal].value(row.ID);
         updated.TextTurned = texts[kTextTurned].value(row.ID);
         updated.Description = texts[kTextDescription].value(row.ID);
@@ -264,21 +264,21 @@ void TDeckProject::LoadProjectTexts()
     t.Commit();
 }
 
-void TDeckProject::ReplaceFileHeader(const TDeckFileHeader &header)
+void DeckProject::ReplaceFileHeader(const DeckFileHeader &header)
 {
     ::ReplaceFileHeader(m_deck, header);
 }
 
 // ---- Pictures -----------------------------------------------------------------------------
 
-void TDeckProject::SetOriginalPath(int id, bool added)
+void DeckProject::SetOriginalPath(int id, bool added)
 {
     vxdb::Exec(Db(m_connection),
                QStringLiteral("UPDATE DeckName SET OriginalPath = :P WHERE ID = :ID"),
                {{"P", added ? QString::fromUtf8(kAddedMark) : QString()}, {"ID", id}});
 }
 
-void TDeckProject::ChoosePicture(int id, const QString &path)
+void DeckProject::ChoosePicture(int id, const QString &path)
 {
     QByteArray jpeg;
     if (!ReadWholeFile(path, jpeg))
@@ -302,18 +302,18 @@ void TDeckProject::ChoosePicture(int id, const QString &path)
     SetOriginalPath(id, true);
 }
 
-void TDeckProject::DeletePicture(int id)
+void DeckProject::DeletePicture(int id)
 {
     m_deck.WriteBlock(QByteArray(), id);
     SetOriginalPath(id, false);
 }
 
-int TDeckProject::ImportOldPictures(const QString &folder, TRowFilter filter)
+int DeckProject::ImportOldPictures(const QString &folder, RowFilter filter)
 {
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
     int taken = 0;
-    for (const TProjectRow &row : Rows(filter)) {
+    for (const ProjectRow &row : Rows(filter)) {
         const QString file = ResolvePath(folder, row.FileName);
         const bool added = QFileInfo(file).isFile() && m_deck.LoadPictureFile(file, row.ID);
         taken += added;
@@ -325,16 +325,16 @@ int TDeckProject::ImportOldPictures(const QString &folder, TRowFilter filter)
 
 // ---- Texts --------------------------------------------------------------------------------
 
-bool TDeckProject::ImportOldDescriptions(const QString &path)
+bool DeckProject::ImportOldDescriptions(const QString &path)
 {
-    TDescriptionFile file;
+    DescriptionFile file;
     if (!file.Open(path)) {
         ShowError(QString::fromUtf8(kMsgFileNotFound));
         return false;
     }
     m_deck.WriteGroupNames();
     m_deck.WriteText(file.ReadSection(QStringLiteral("[DeckName]")), kBlockDeckName);
-    TDeckTextHeader th = m_deck.TextHeader();
+    DeckTextHeader th = m_deck.TextHeader();
     th.SetPossibleTurned(IsTrue(file.ReadSection(QStringLiteral("[POSSIBLE_TURNED]"))));
     th.SetRightsNotice(file.ReadSection(QStringLiteral("[COPYRIGHT]")).left(255));
     th.SetHasDescription(IsTrue(file.ReadSection(QStringLiteral("[DeckDescription]"))));
@@ -373,7 +373,7 @@ bool TDeckProject::ImportOldDescriptions(const QString &path)
     }
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
-    for (TProjectRow row : Rows(TRowFilter::All)) {
+    for (ProjectRow row : Rows(RowFilter::All)) {
         const int n = row.ID - kBlockFirstCard;
         const Read r = n >= 0 && n < kCardsRead ? read[n] : Read();
         row.Description = r.description;
@@ -388,15 +388,15 @@ bool TDeckProject::ImportOldDescriptions(const QString &path)
     return true;
 }
 
-void TDeckProject::FormatCardTexts(TRowFilter filter)
+void DeckProject::FormatCardTexts(RowFilter filter)
 {
     const auto format = [](QString &text) {
         if (!IsBlank(text))
-            text = FormatText(text, TFormatTextVariant::DeckCreator);
+            text = FormatText(text, FormatTextVariant::DeckCreator);
     };
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
-    for (TProjectRow row : Rows(filter)) {
+    for (ProjectRow row : Rows(filter)) {
         format(row.Description);
         format(row.TextNormal);
         format(row.TextTurned);
@@ -409,16 +409,16 @@ void TDeckProject::FormatCardTexts(TRowFilter filter)
 
 // ---- Rows ---------------------------------------------------------------------------------
 
-QString TDeckProject::FilterSql(TRowFilter filter) const
+QString DeckProject::FilterSql(RowFilter filter) const
 {
-    if (filter == TRowFilter::All)
+    if (filter == RowFilter::All)
         return {};
     const QString f = m_deck.IdFilter(int(filter));
     // A deck of another kind lists no pictures.
     return f == QStringLiteral("()") ? QStringLiteral("0") : f;
 }
 
-std::vector<TProjectRow> TDeckProject::Rows(TRowFilter filter) const
+std::vector<ProjectRow> DeckProject::Rows(RowFilter filter) const
 {
     QString sql = QString::fromLatin1(kSelectRows);
     const QString where = FilterSql(filter);
@@ -426,21 +426,21 @@ std::vector<TProjectRow> TDeckProject::Rows(TRowFilter filter) const
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ID2");
     QSqlQuery q = vxdb::Exec(Db(m_connection), sql);
-    std::vector<TProjectRow> rows;
+    std::vector<ProjectRow> rows;
     while (q.next())
         rows.push_back(RowOf(q));
     return rows;
 }
 
-TProjectRow TDeckProject::Row(int id) const
+ProjectRow DeckProject::Row(int id) const
 {
     QSqlQuery q = vxdb::Exec(Db(m_connection),
                              QString::fromLatin1(kSelectRows) + QStringLiteral(" WHERE ID = :ID"),
                              {{"ID", id}});
-    return q.next() ? RowOf(q) : TProjectRow();
+    return q.next() ? RowOf(q) : ProjectRow();
 }
 
-void TDeckProject::UpdateRow(const TProjectRow &row)
+void DeckProject::UpdateRow(const ProjectRow &row)
 {
     vxdb::Exec(Db(m_connection),
                QStringLiteral("UPDATE DeckName SET Name = :Name, Description = :Description, "
@@ -455,7 +455,7 @@ void TDeckProject::UpdateRow(const TProjectRow &row)
                 {"ID", row.ID}});
 }
 
-void TDeckProject::SetName(int id, const QString &name)
+void DeckProject::SetName(int id, const QString &name)
 {
     vxdb::Exec(Db(m_connection), QStringLiteral("UPDATE DeckName SET Name = :Name WHERE ID = :ID"),
                {{"Name", name}, {"ID", id}});

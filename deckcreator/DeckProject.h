@@ -4,7 +4,7 @@
 // texts. Everything here runs without a window; the main window drives it and shows the
 // table in its grids. Messages go through the message sink of vtxUtils.
 
-#include "VtxDeckIO.h"
+#include "DeckContainer.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@
 class QLockFile;
 
 // One row of the working table.
-struct TProjectRow
+struct ProjectRow
 {
     int ID = 0;
     QString Name;
@@ -33,16 +33,16 @@ inline const char *const kAddedMark = "Добавлено";
 
 // Which rows a listing returns: the items of the pictures page, of the card texts page, or
 // all of them.
-enum class TRowFilter { Pictures = 0, Cards = 1, All = 2 };
+enum class RowFilter { Pictures = 0, Cards = 1, All = 2 };
 
-class TDeckProject
+class DeckProject
 {
 public:
     // Nothing is opened yet; OpenTable does that.
-    explicit TDeckProject(const QString &programFolder);
-    ~TDeckProject();
-    TDeckProject(const TDeckProject &) = delete;
-    TDeckProject &operator=(const TDeckProject &) = delete;
+    explicit DeckProject(const QString &programFolder);
+    ~DeckProject();
+    DeckProject(const DeckProject &) = delete;
+    DeckProject &operator=(const DeckProject &) = delete;
 
     // Creates "DBDecks" below the program folder and the table in it when they are missing;
     // a table file that is not a database is replaced. False when the folder cannot be
@@ -57,8 +57,8 @@ public:
     static QString ID2Of(int id);
     static QString CreateTableStatement();
 
-    vtx::TVtxDeckIO &Deck() { return m_deck; }
-    const vtx::TVtxDeckIO &Deck() const { return m_deck; }
+    vtx::DeckContainer &Container() { return m_deck; }
+    const vtx::DeckContainer &Container() const { return m_deck; }
 
     // A project was created or loaded (the project commands and pages are enabled).
     bool HasProject() const { return m_hasProject; }
@@ -72,7 +72,7 @@ public:
 
     // A new container with the presets header, empty texts, the default group names and
     // one row per item that has a picture file name.
-    void StartNew(const vtx::TDeckFileHeader &presets);
+    void StartNew(const vtx::DeckFileHeader &presets);
     // Reads a package or a deck file. On success the container and the table are replaced;
     // when the reader refuses the file (its message was shown) or it is damaged, false and
     // the open project stays as it was.
@@ -92,7 +92,7 @@ public:
 
     // Replaces the file header and keeps every block (the pages edit counts and names of a
     // project whose blocks are already filled).
-    void ReplaceFileHeader(const vtx::TDeckFileHeader &header);
+    void ReplaceFileHeader(const vtx::DeckFileHeader &header);
 
     // ---- Pictures ----
 
@@ -104,7 +104,7 @@ public:
     // Every row under the filter takes folder + its FileName as it is when that file exists;
     // the others are marked as without picture and keep their block. Returns the number of
     // pictures taken.
-    int ImportOldPictures(const QString &folder, TRowFilter filter);
+    int ImportOldPictures(const QString &folder, RowFilter filter);
 
     // ---- Texts ----
 
@@ -112,20 +112,20 @@ public:
     // shown) when the file cannot be read.
     bool ImportOldDescriptions(const QString &path);
     // FormatText (deck creator's variant) on every non-blank text of the rows under filter.
-    void FormatCardTexts(TRowFilter filter);
+    void FormatCardTexts(RowFilter filter);
 
     // ---- Rows ----
 
     // Rows under the filter, sorted on ID2 as text (cards first, then "A".."D").
-    std::vector<TProjectRow> Rows(TRowFilter filter) const;
+    std::vector<ProjectRow> Rows(RowFilter filter) const;
     // The row of id; ID 0 in the result when there is none.
-    TProjectRow Row(int id) const;
+    ProjectRow Row(int id) const;
     // Writes name and the five texts of row.ID.
-    void UpdateRow(const TProjectRow &row);
+    void UpdateRow(const ProjectRow &row);
     void SetName(int id, const QString &name);
 
 private:
-    QString FilterSql(TRowFilter filter) const;
+    QString FilterSql(RowFilter filter) const;
     void EmptyTable();
     void AddItemRows(bool withPictureMarks);
     void SetOriginalPath(int id, bool added);
@@ -133,7 +133,7 @@ private:
     QString m_programFolder;
     QString m_connection;
     std::unique_ptr<QLockFile> m_lock;
-    vtx::TVtxDeckIO m_deck;
+    vtx::DeckContainer m_deck;
     bool m_hasProject = false;
     bool m_possiblyChanged = false;
 };

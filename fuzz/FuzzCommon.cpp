@@ -97,7 +97,7 @@ QString GenericInfoPath()
 {
     static QString path;
     if (path.isEmpty()) {
-        vtx::TDescriptionWriter w;
+        vtx::DescriptionWriter w;
         for (int n = 0; n < kCardCount; ++n) {
             w.AddSection(QStringLiteral("[CardName%1]").arg(n), CardTitle(n, true));
             w.AddSection(QStringLiteral("[CardDescription%1]").arg(n),

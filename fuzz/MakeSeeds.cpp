@@ -3,14 +3,14 @@
 // pictures, short texts) so that each run of a reader is quick.
 //   fuzz_seeds OUTDIR
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "RtfText.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #ifdef HAVE_VX_SPREAD
-#include "CardRasklad.h"
-#include "Createrasklad.h"
+#include "Spread.h"
+#include "SpreadCell.h"
 #endif
 
 #include <QBuffer>
@@ -67,11 +67,11 @@ QByteArray Jpeg(const QImage &image, bool progressive = false, int quality = 75)
 void StateSeeds(const QString &work)
 {
     const QString path = work + QStringLiteral("/DeckState.dat");
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(path);
     deck.SaveState();
     Put("fuzz_state", QStringLiteral("identity.dat"), ReadBack(path));
-    TMoveMap moves{};
+    MoveMap moves{};
     deck.SetUseReversed(true);
     for (int i = 0; i < 5; ++i)
         deck.ShufflePile(moves, 30 + i, true, 3);
@@ -115,11 +115,11 @@ void JpegSeeds()
 // A deck file of arcanaCount cards with a few pictures and short texts.
 QByteArray DeckFile(int arcanaCount, int blankCount, bool strengthIsEight, bool package)
 {
-    using vtx::TVtxDeckIO;
-    TVtxDeckIO io;
-    io.SetFileHeader(vtx::TDeckFileHeader::Presets(QStringLiteral("SeedDeck"), arcanaCount,
-                                                   blankCount, strengthIsEight, package));
-    vtx::TDeckTextHeader text;
+    using vtx::DeckContainer;
+    DeckContainer io;
+    io.SetFileHeader(vtx::DeckFileHeader::Presets(QStringLiteral("SeedDeck"), arcanaCount,
+                                                  blankCount, strengthIsEight, package));
+    vtx::DeckTextHeader text;
     text.SetRightsNotice(QStringLiteral("© Автор колоды"));
     text.SetPossibleTurned(true);
     text.SetHasTextNormal(true);
@@ -130,8 +130,8 @@ QByteArray DeckFile(int arcanaCount, int blankCount, bool strengthIsEight, bool 
     io.WriteText(QStringLiteral("<center><b>Описание</b></center>\r\nВторая строка"),
                  vtx::kBlockDescription);
     io.WriteText(QStringLiteral("Реклама"), vtx::kBlockAdvertisement);
-    vtx::TDeckPublication publication;
-    publication.Set(vtx::TDeckPublication::Author, QStringLiteral("Автор"));
+    vtx::DeckPublication publication;
+    publication.Set(vtx::DeckPublication::Author, QStringLiteral("Автор"));
     io.WritePublication(QStringLiteral("Издано"), publication);
     const QByteArray picture = Jpeg(Sample(8, 12));
     io.WritePicture(picture, vtx::kBlockBack);
@@ -149,7 +149,7 @@ QByteArray DeckFile(int arcanaCount, int blankCount, bool strengthIsEight, bool 
     }
     io.WriteCardTexts(normal, turned, description, {}, {});
     // Block 12 is a text list of names (WritePicture stores any bytes as a block).
-    io.WritePicture(TVtxDeckIO::WriteTextList(names), vtx::kBlockNames);
+    io.WritePicture(DeckContainer::WriteTextList(names), vtx::kBlockNames);
     io.WriteGroupNames();
     io.WriteRawList(
         {QStringLiteral("Источник"), QString(), QStringLiteral("© Другой"), QString(), QString()},
@@ -166,7 +166,7 @@ void DeckSeeds()
 
 void InfoSeeds()
 {
-    vtx::TDescriptionWriter deck;
+    vtx::DescriptionWriter deck;
     deck.AddSection(QStringLiteral("[DeckName]"), QStringLiteral("Папка"));
     deck.AddFlag(QStringLiteral("[POSSIBLE_TURNED]"), true);
     deck.AddSection(QStringLiteral("[COPYRIGHT]"), QStringLiteral("© Кто-то"));
@@ -179,9 +179,9 @@ void InfoSeeds()
     deck.AddSection(QStringLiteral("[CUPS]"), QStringLiteral("Кубки"));
     deck.AddSection(QStringLiteral("[SWORDS]"), QStringLiteral("Мечи"));
     deck.AddSection(QStringLiteral("[COINS]"), QStringLiteral("Денарии"));
-    vtx::TDescriptionWriter generic;
+    vtx::DescriptionWriter generic;
     for (int n = 0; n < 4; ++n) {
-        for (vtx::TDescriptionWriter *w : {&deck, &generic}) {
+        for (vtx::DescriptionWriter *w : {&deck, &generic}) {
             w->AddSection(QStringLiteral("[CardName%1]").arg(n), CardTitle(n, true));
             w->AddSection(QStringLiteral("[CardDescription%1]").arg(n),
                           QStringLiteral("ОПИСАНИЕ КАРТЫ. Текст\r\nещё"));
@@ -200,41 +200,41 @@ void InfoSeeds()
 }
 
 #ifdef HAVE_VX_SPREAD
-void Sample(vtx::TCreaterasklad &spread)
+void Sample(vtx::Spread &spread)
 {
     spread.SetupGrid(4, 3, QSize(1024, 738));
-    spread.RaskladName = QStringLiteral("Расклад");
-    spread.RaskladDescription = QStringLiteral("ОПИСАНИЕ. Строка");
-    spread.Autor = QStringLiteral("Автор");
+    spread.SpreadName = QStringLiteral("Расклад");
+    spread.SpreadDescription = QStringLiteral("ОПИСАНИЕ. Строка");
+    spread.Author = QStringLiteral("Автор");
     spread.ToSiteName = QStringLiteral("seed");
     spread.PGCount = 2;
-    const auto cell = [&spread](int col, int row, int kind, int index) -> vtx::TCardRasklad & {
-        vtx::TCardRasklad &c = *spread.Cells[col][row];
+    const auto cell = [&spread](int col, int row, int kind, int index) -> vtx::SpreadCell & {
+        vtx::SpreadCell &c = *spread.Cells[col][row];
         c.Kind = kind;
         c.PIndex = index;
         return c;
     };
-    auto &described = cell(0, 0, vtx::TCardRasklad::kDescribed, 1);
+    auto &described = cell(0, 0, vtx::SpreadCell::kDescribed, 1);
     described.PosText = QStringLiteral("Прошлое");
     described.Angle = 90;
     described.PrintGroup = 2;
     for (int i = 0; i < described.Descs.size(); i += 7)
         described.Descs[i] = {QStringLiteral("п%1").arg(i), QStringLiteral("о%1").arg(i)};
-    cell(2, 1, vtx::TCardRasklad::kNumbered, 2);
-    cell(3, 2, vtx::TCardRasklad::kPlace, -1);
-    cell(1, 2, vtx::TCardRasklad::kSignificator, 101);
+    cell(2, 1, vtx::SpreadCell::kNumbered, 2);
+    cell(3, 2, vtx::SpreadCell::kPlace, -1);
+    cell(1, 2, vtx::SpreadCell::kSignificator, 101);
 }
 
 void SpreadSeeds()
 {
     {
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         Sample(spread);
         Put("fuzz_spread_chunk", QStringLiteral("spread.vxa"), spread.SaveToBytes());
-        vtx::TExportArray cards;
-        vtx::TExportTextArray texts;
+        vtx::ExchangeRecords cards;
+        vtx::ExchangeTexts texts;
         for (int i = 0; i < 3; ++i) {
-            vtx::TExportRecord r;
+            vtx::ExchangeRecord r;
             r.Position = i;
             r.Card = 10 + i;
             r.Reversed = i == 1;
@@ -247,7 +247,7 @@ void SpreadSeeds()
     }
     {
         // The older text format.
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         Sample(spread);
         spread.FileNameBgImage = QStringLiteral("bg.jpg");
         Put("fuzz_spread_text", QStringLiteral("spread.vxa"), spread.SaveToTextBytes());
@@ -256,7 +256,7 @@ void SpreadSeeds()
 
 void VxcSeeds(const QString &work)
 {
-    vtx::TPos78Desc descs(vtx::kDescCount);
+    vtx::PositionMeanings descs(vtx::kDescCount);
     for (int i = 0; i < descs.size(); i += 5)
         descs[i] = {QStringLiteral("Прямое %1").arg(i), QStringLiteral("Обратное\r\n%1").arg(i)};
     const QString path = work + QStringLiteral("/position.vxc");

@@ -3,7 +3,7 @@
 // reading table with its positions, the sketch, and a round trip through the chunk writer
 // that reads back without an error.
 
-#include "Createrasklad.h"
+#include "Spread.h"
 
 #include "FuzzCommon.h"
 #include "vtxUtils.h"
@@ -11,12 +11,12 @@
 
 namespace vxfuzz {
 
-inline void CheckLoadedSpread(vtx::TCreaterasklad &spread)
+inline void CheckLoadedSpread(vtx::Spread &spread)
 {
     spread.GetDescriptionRtf();
     spread.ComputeLayout(60, 90, 800, 600);
     for (int n = 0; n < spread.PositionCount; ++n) {
-        vtx::TPosDescAll position;
+        vtx::LaidPosition position;
         spread.GetPosition(n, position);
     }
     QImage sketch;
@@ -28,7 +28,7 @@ inline void CheckLoadedSpread(vtx::TCreaterasklad &spread)
         VXFUZZ_CHECK(static_cast<int>(column.size()) == spread.CountY);
     VXFUZZ_CHECK(spread.ExportCount == static_cast<int>(spread.ExportCards.size()));
     const QByteArray saved = spread.SaveToBytes();
-    vtx::TCreaterasklad again;
+    vtx::Spread again;
     try {
         again.LoadChunkedData(saved);
     } catch (const vtx::VtxError &e) {

@@ -2,18 +2,18 @@
 // lines and publication data, and every peek of the readings program (pictures are left
 // to fuzz_jpeg).
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DeckTexts.h"
 #include "FuzzCommon.h"
 #include "RtfText.h"
-#include "VtxDeckIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using vtx::TVtxDeckIO;
+    using vtx::DeckContainer;
     const QString path = vxfuzz::WriteInput(QStringLiteral("Cards/Deck/Deck.vxk"), data, size);
 
     vxfuzz::Guarded([&] {
-        TVtxDeckIO io;
+        DeckContainer io;
         if (!io.ReadDeckFile(path))
             return;
         VXFUZZ_CHECK(io.BlockCount() >= 20);
@@ -29,31 +29,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             io.PictureStream(id);
         }
         const QStringList names =
-            TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
+            DeckContainer::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
         VXFUZZ_CHECK(names.size() == io.BlockCount());
         // Opening a deck file takes the source lines as a text list of TextKindCount.
         vxfuzz::Guarded([&] {
-            TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockSources),
-                                     io.TextHeader().TextKindCount());
+            DeckContainer::ReadTextList(io.BlockStream(vtx::kBlockSources),
+                                        io.TextHeader().TextKindCount());
         });
         vxfuzz::Guarded([&] {
-            const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
+            const DeckContainer::CardTexts texts = io.ReadCardTexts();
             for (const QStringList &list : texts)
                 VXFUZZ_CHECK(list.isEmpty() || list.size() == io.BlockCount());
         });
         // The texts of the deck as opening a deck file takes them.
         vxfuzz::Guarded([&] {
-            TDeck deck;
+            Deck deck;
             VXFUZZ_CHECK(vtx::LoadDeckFileTexts(deck, io, vxfuzz::GenericInfoPath()));
             vtx::MarkCardHeadings(deck);
             VXFUZZ_CHECK(vtx::DeckFileSourceLines(io).size() >= 5);
         });
         vxfuzz::Guarded([&] {
             QString text;
-            vtx::TDeckPublication record;
+            vtx::DeckPublication record;
             io.ReadPublication(text, record);
-            for (int f = 0; f < vtx::TDeckPublication::FieldCount; ++f)
-                record.Get(vtx::TDeckPublication::Field(f));
+            for (int f = 0; f < vtx::DeckPublication::FieldCount; ++f)
+                record.Get(vtx::DeckPublication::Field(f));
         });
     });
 
@@ -61,18 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     vxfuzz::Guarded([&] {
         QString name;
         bool possibleTurned = false;
-        TVtxDeckIO::PeekName(path, name, possibleTurned);
+        DeckContainer::PeekName(path, name, possibleTurned);
     });
     vxfuzz::Guarded([&] {
         int arcana = 0;
         bool hasBackground = false;
-        TVtxDeckIO::PeekInfo(path, nullptr, arcana, hasBackground);
+        DeckContainer::PeekInfo(path, nullptr, arcana, hasBackground);
     });
-    vxfuzz::Guarded([&] { TVtxDeckIO::ReadRightsNotice(path); });
-    vxfuzz::Guarded([&] { TVtxDeckIO::PeekCover(path, nullptr, nullptr); });
+    vxfuzz::Guarded([&] { DeckContainer::ReadRightsNotice(path); });
+    vxfuzz::Guarded([&] { DeckContainer::PeekCover(path, nullptr, nullptr); });
     vxfuzz::Guarded([&] {
         QString advertisement, description, name;
-        TVtxDeckIO::PeekPackage(path, nullptr, advertisement, description, name, nullptr);
+        DeckContainer::PeekPackage(path, nullptr, advertisement, description, name, nullptr);
     });
     vxfuzz::Guarded([&] { vtx::DeckDescriptionRtf(path); });
     return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Cards/Deck/Info.dat"), data, size);
     vxfuzz::Guarded([&] {
-        TDeck deck;
+        Deck deck;
         QStringList pictureFiles;
         VXFUZZ_CHECK(
             vtx::LoadFolderDeckTexts(deck, path, vxfuzz::GenericInfoPath(), &pictureFiles));

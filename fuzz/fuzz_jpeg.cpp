@@ -4,16 +4,16 @@
 // them. The deck file reader's own picture reader gets the same bytes.
 #include "CardPicture.h"
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "FuzzCommon.h"
-#include "VtxDeckIO.h"
 
 namespace {
 
 QByteArray DeckWithPictures(const QByteArray &jpeg)
 {
-    vtx::TVtxDeckIO io;
-    io.SetFileHeader(vtx::TDeckFileHeader::Presets(QStringLiteral("Fuzz"), 78, 1, true, false));
-    io.SetTextHeader(vtx::TDeckTextHeader());
+    vtx::DeckContainer io;
+    io.SetFileHeader(vtx::DeckFileHeader::Presets(QStringLiteral("Fuzz"), 78, 1, true, false));
+    io.SetTextHeader(vtx::DeckTextHeader());
     io.WriteText(QStringLiteral("Fuzz"), vtx::kBlockDeckName);
     io.WritePicture(jpeg, vtx::kBlockBack);
     io.WritePicture(jpeg, vtx::kBlockFirstCard);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString path =
         vxfuzz::WriteInput(QStringLiteral("Cards/Fuzz/Fuzz.vxk"), DeckWithPictures(jpeg));
     vxfuzz::Guarded([&] {
-        TDeck deck;
+        Deck deck;
         deck.SetScreenHeight(768);
         VXFUZZ_CHECK(deck.OpenDeck(path, true));
         VXFUZZ_CHECK(!deck.FullBack().isNull() && !deck.PileBack().isNull());
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         deck.SetDeckFileName(QStringLiteral("default.dll"));
     });
     vxfuzz::Guarded([&] {
-        vtx::TVtxDeckIO io;
+        vtx::DeckContainer io;
         io.WritePicture(jpeg, vtx::kBlockBack);
         QImage back;
         io.ReadPicture(back, vtx::kBlockBack);

@@ -5,11 +5,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/spread.vxe"), data, size);
-    vtx::TCreaterasklad spread;
+    vtx::Spread spread;
     bool loaded = false;
     vxfuzz::Guarded([&] {
         // The exchange file path of the readings program: format check, then the load.
-        if (vtx::TCreaterasklad::DetectFormat(path) != 2)
+        if (vtx::Spread::DetectFormat(path) != 2)
             return;
         const int before = vxfuzz::MessageCount();
         spread.LoadFromFile(path);

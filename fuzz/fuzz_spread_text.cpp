@@ -5,11 +5,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/spread.vxa"), data, size);
-    vtx::TCreaterasklad spread;
+    vtx::Spread spread;
     bool loaded = false;
     vxfuzz::Guarded([&] {
         const int before = vxfuzz::MessageCount();
-        if (vtx::TCreaterasklad::DetectFormat(path) == 1)
+        if (vtx::Spread::DetectFormat(path) == 1)
             spread.LoadFromFile(path);
         else
             spread.LoadTextData(vxfuzz::InputBytes(data, size));

@@ -7,13 +7,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString path = vxfuzz::WriteInput(QStringLiteral("Deck/DeckState.dat"), data, size);
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(path);
     vxfuzz::Guarded([&] { deck.LoadState(); });
     VXFUZZ_CHECK(deck.PileCount() == kCardCount);
     std::bitset<kCardCount> seen;
     for (int card = 0; card < kCardCount; ++card) {
-        const TCardsState &state = deck.Card(card);
+        const CardRecord &state = deck.Card(card);
         VXFUZZ_CHECK(state.Place == InPile);
         VXFUZZ_CHECK(state.Position >= 0 && state.Position < kCardCount);
         VXFUZZ_CHECK(!seen.test(state.Position));

@@ -45,7 +45,7 @@ void Guarded(const std::function<void()> &handler)
     vtx::RunShowingErrors(handler);
 }
 
-void TMessageBoxSink::Show(vtx::MessageKind kind, const QString &caption, const QString &text)
+void EditorMessageSink::Show(vtx::MessageKind kind, const QString &caption, const QString &text)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     if (kind == vtx::MessageKind::Error)
@@ -56,7 +56,7 @@ void TMessageBoxSink::Show(vtx::MessageKind kind, const QString &caption, const 
     box.exec();
 }
 
-vtx::Answer TMessageBoxSink::Ask(const QString &caption, const QString &text, bool withCancel)
+vtx::Answer EditorMessageSink::Ask(const QString &caption, const QString &text, bool withCancel)
 {
     const bool warning = caption == QString::fromUtf8(vtx::kCaptionWarning);
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Question, caption, text,
@@ -76,15 +76,15 @@ vtx::Answer TMessageBoxSink::Ask(const QString &caption, const QString &text, bo
     return withCancel ? vtx::Answer::Cancel : vtx::Answer::No;
 }
 
-TFileDialogs &FileDialogs()
+FileDialogOpeners &CurrentFileDialogs()
 {
-    static TFileDialogs dialogs{OpenWithDialog, SaveWithDialog};
+    static FileDialogOpeners dialogs{OpenWithDialog, SaveWithDialog};
     return dialogs;
 }
 
 void ResetFileDialogs()
 {
-    FileDialogs() = TFileDialogs{OpenWithDialog, SaveWithDialog};
+    CurrentFileDialogs() = FileDialogOpeners{OpenWithDialog, SaveWithDialog};
 }
 
 QString ToMemoText(const QString &text)

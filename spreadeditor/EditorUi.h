@@ -18,7 +18,7 @@ void Guarded(const std::function<void()> &handler);
 
 // The message sink of the running program: QMessageBox with the caption and icon of each
 // kind. A question captioned "Предупреждение" shows a warning icon and preselects No.
-class TMessageBoxSink : public vtx::MessageSink
+class EditorMessageSink : public vtx::MessageSink
 {
 public:
     void Show(vtx::MessageKind kind, const QString &caption, const QString &text) override;
@@ -28,14 +28,14 @@ public:
 // File dialogs; tests replace them. Filters are Qt filters ("Name (*.ext)"). An empty
 // result means cancelled. The save dialog asks before overwriting and adds suffix to a name
 // without one.
-struct TFileDialogs
+struct FileDialogOpeners
 {
     std::function<QString(QWidget *parent, const QString &fileName, const QString &filter)> Open;
     std::function<QString(QWidget *parent, const QString &fileName, const QString &filter,
                           const QString &suffix)>
         Save;
 };
-TFileDialogs &FileDialogs();
+FileDialogOpeners &CurrentFileDialogs();
 // Puts back the dialogs of the running program.
 void ResetFileDialogs();
 

@@ -5,7 +5,7 @@
 
 namespace vxeditor {
 
-TGridImage::TGridImage(const QImage *picture, QWidget *parent)
+GridImage::GridImage(const QImage *picture, QWidget *parent)
     : QWidget(parent)
     , m_picture(picture)
 {
@@ -15,26 +15,26 @@ TGridImage::TGridImage(const QImage *picture, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TGridImage::FitPicture()
+void GridImage::FitPicture()
 {
     setFixedSize(m_picture->size());
     update();
 }
 
-void TGridImage::paintEvent(QPaintEvent *event)
+void GridImage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect(), *m_picture, event->rect());
 }
 
-void TGridImage::mouseMoveEvent(QMouseEvent *event)
+void GridImage::mouseMoveEvent(QMouseEvent *event)
 {
     if (OnMouseMove)
         OnMouseMove(event->position().toPoint().x(), event->position().toPoint().y());
     update();
 }
 
-void TGridImage::mousePressEvent(QMouseEvent *event)
+void GridImage::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -46,7 +46,7 @@ void TGridImage::mousePressEvent(QMouseEvent *event)
     update();
 }
 
-void TGridImage::leaveEvent(QEvent *event)
+void GridImage::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     if (OnLeave)

@@ -8,10 +8,10 @@
 
 namespace vxeditor {
 
-class TGridImage : public QWidget
+class GridImage : public QWidget
 {
 public:
-    TGridImage(const QImage *picture, QWidget *parent);
+    GridImage(const QImage *picture, QWidget *parent);
 
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void()> OnMouseDown;

@@ -4,10 +4,10 @@
 #include "ContentSeed.h"
 #include "DemoContent.h"
 #include "EditorUi.h"
-#include "Unit78Desc.h"
-#include "UnitPreview.h"
-#include "UnitRaskladCreate.h"
-#include "UnitRaskladInfo.h"
+#include "PositionDescriptionDialog.h"
+#include "SpreadEditorWindow.h"
+#include "SpreadPropertiesDialog.h"
+#include "SpreadSketchView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,13 +40,13 @@ int Screenshots(const QString &target)
         std::fprintf(stderr, "VXEditor: cannot prepare the screenshots: %s\n", qPrintable(error));
         return 1;
     }
-    vxeditor::TFormRaskladCreate window;
+    vxeditor::SpreadEditorWindow window;
     window.resize(1280, 860);
     window.show();
     if (!window.OpenSpread(QDir(scratch.path()).filePath(QStringLiteral("Arranging/way.vxa"))))
         return 1;
-    vtx::TCreaterasklad &spread = window.Spread();
-    const vtx::TCardRasklad *described = nullptr;
+    vtx::Spread &spread = window.EditedSpread();
+    const vtx::SpreadCell *described = nullptr;
     for (const auto &column : spread.Cells)
         for (const auto &cell : column)
             if (cell->PIndex == 1)
@@ -58,7 +58,7 @@ int Screenshots(const QString &target)
     QApplication::processEvents();
     bool saved = window.grab().save(QDir(target).filePath(QStringLiteral("vxeditor-main.png")));
 
-    vxeditor::TForm78Desc *editor = window.DescriptionForm();
+    vxeditor::PositionDescriptionDialog *editor = window.DescriptionForm();
     if (described) {
         editor->BeginEdit(described->PIndex, spread.Turned, spread.Major, spread.DeckKind,
                           spread.DescCount, described->Angle, described->PrintGroup, spread.PGCount,
@@ -67,8 +67,9 @@ int Screenshots(const QString &target)
     editor->show();
     // The first card that already has a meaning in this position.
     int shown = 1;
-    for (int node = 0; described && node < vxeditor::TForm78Desc::NodeCount(); ++node) {
-        const int slot = vxeditor::TForm78Desc::SlotOfNode(node);
+    for (int node = 0; described && node < vxeditor::PositionDescriptionDialog::NodeCount();
+         ++node) {
+        const int slot = vxeditor::PositionDescriptionDialog::SlotOfNode(node);
         if (slot >= 0 && slot < described->Descs.size() &&
             !described->Descs[slot].Normal.isEmpty()) {
             shown = node;
@@ -85,10 +86,10 @@ int Screenshots(const QString &target)
             saved;
     editor->hide();
 
-    vxeditor::TSpreadInfo info;
-    info.Autor = spread.Autor;
-    info.RaskladName = spread.RaskladName;
-    info.RaskladDescription = spread.RaskladDescription;
+    vxeditor::SpreadProperties info;
+    info.Author = spread.Author;
+    info.SpreadName = spread.SpreadName;
+    info.SpreadDescription = spread.SpreadDescription;
     info.CountX = spread.CountX;
     info.CountY = spread.CountY;
     info.PGCount = spread.PGCount;
@@ -96,7 +97,7 @@ int Screenshots(const QString &target)
     info.Major = spread.Major;
     info.Minor = spread.Minor;
     info.ArrangingCardsOnly = spread.ArrangingCardsOnly;
-    vxeditor::TFormRaskladInfo *infoForm = window.InfoForm();
+    vxeditor::SpreadPropertiesDialog *infoForm = window.InfoForm();
     infoForm->SetGridEditable(false);
     infoForm->Fill(info);
     infoForm->show();
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     SetUpIcons();
     QApplication::setWindowIcon(vxeditor::ProgramIcon());
-    vxeditor::TMessageBoxSink sink;
+    vxeditor::EditorMessageSink sink;
     vtx::SetMessageSink(&sink);
     vtxcontent::SeedDataFolder(vtx::DataFolder());
 
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     if (!screenshots.isEmpty()) {
         result = Screenshots(screenshots);
     } else {
-        vxeditor::TFormRaskladCreate window(arguments);
+        vxeditor::SpreadEditorWindow window(arguments);
         window.showMaximized();
         result = app.exec();
     }

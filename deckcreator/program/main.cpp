@@ -1,7 +1,7 @@
 // VXDeckCreator: the deck creator. Arguments: a package or deck file to open; the hidden
 // "--screenshot DIR" saves the window on each page as PNGs with the demo deck and exits.
 #include "ContentSeed.h"
-#include "Unit1.h"
+#include "DeckCreatorWindow.h"
 #include "vtxUtils.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         splash.showMessage(QStringLiteral("VX Deck Creator"), Qt::AlignBottom | Qt::AlignHCenter);
         app.processEvents();
     }
-    TForm1 window(programFolder);
+    DeckCreatorWindow window(programFolder);
     if (!window.Ready())
         return 1;
     splash.finish(&window);

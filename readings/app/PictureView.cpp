@@ -3,19 +3,19 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPictureView::TPictureView(QWidget *parent)
+PictureView::PictureView(QWidget *parent)
     : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
 }
 
-void TPictureView::SetPicture(const QImage &picture)
+void PictureView::SetPicture(const QImage &picture)
 {
     m_picture = picture;
     update();
 }
 
-void TPictureView::DrawFrames(QImage &picture, int width, int height)
+void PictureView::DrawFrames(QImage &picture, int width, int height)
 {
     QPainter painter(&picture);
     const QColor colours[] = {Qt::black, QColor(192, 192, 192), Qt::black, QColor(192, 192, 192)};
@@ -25,7 +25,7 @@ void TPictureView::DrawFrames(QImage &picture, int width, int height)
     }
 }
 
-void TPictureView::paintEvent(QPaintEvent *)
+void PictureView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -33,12 +33,12 @@ void TPictureView::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_picture);
 }
 
-void TPictureView::mousePressEvent(QMouseEvent *event)
+void PictureView::mousePressEvent(QMouseEvent *event)
 {
     emit Pressed(event->button());
 }
 
-void TPictureView::mouseDoubleClickEvent(QMouseEvent *)
+void PictureView::mouseDoubleClickEvent(QMouseEvent *)
 {
     emit DoubleClicked();
 }

@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QWidget>
 
-class TPictureView : public QWidget
+class PictureView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TPictureView(QWidget *parent = nullptr);
+    explicit PictureView(QWidget *parent = nullptr);
 
     const QImage &Picture() const { return m_picture; }
     void SetPicture(const QImage &picture);

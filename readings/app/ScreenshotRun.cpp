@@ -1,8 +1,8 @@
 #include "ScreenshotRun.h"
 
-#include "UnitCardDescription.h"
-#include "UnitMain.h"
-#include "UnitRaskladInfo.h"
+#include "CardDescriptionView.h"
+#include "MainWindow.h"
+#include "SpreadInfoView.h"
 #include "VtxRandom.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ bool Save(QWidget &widget, const QString &path)
 
 } // namespace
 
-bool RunScreenshots(TFormMain &window, const QString &folder)
+bool RunScreenshots(MainWindow &window, const QString &folder)
 {
     QDir().mkpath(folder);
     // The shuffles reseed from the counter: a fixed counter gives the same reading every time.
@@ -33,14 +33,14 @@ bool RunScreenshots(TFormMain &window, const QString &folder)
     window.resize(1600, 1000);
     window.show();
     QCoreApplication::processEvents();
-    if (TFormRaskladInfo *info = TFormRaskladInfo::Existing())
+    if (SpreadInfoView *info = SpreadInfoView::Existing())
         info->close();
 
     const int card = window.DealForScreenshot();
     bool ok = Save(window, QDir(folder).filePath(QStringLiteral("vaticinatorix-main.png")));
     if (card >= 0) {
         window.OpenCardDescription(card);
-        if (TFormCardDescription *description = TFormCardDescription::Existing())
+        if (CardDescriptionView *description = CardDescriptionView::Existing())
             ok = Save(*description,
                       QDir(folder).filePath(QStringLiteral("vaticinatorix-card.png"))) &&
                  ok;

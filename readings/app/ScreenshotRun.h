@@ -4,8 +4,8 @@
 
 #include <QString>
 
-class TFormMain;
+class MainWindow;
 
 // Saves "vaticinatorix-main.png" and "vaticinatorix-card.png" into folder; false (with a
 // message on stderr) when a picture cannot be written.
-bool RunScreenshots(TFormMain &window, const QString &folder);
+bool RunScreenshots(MainWindow &window, const QString &folder);

@@ -9,19 +9,19 @@
 
 #include <exception>
 
-TVtxApplication::TVtxApplication(int &argc, char **argv)
+VtxApplication::VtxApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
 }
 
-bool TVtxApplication::notify(QObject *receiver, QEvent *event)
+bool VtxApplication::notify(QObject *receiver, QEvent *event)
 {
     bool handled = false;
     vtx::RunShowingErrors([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
-void TVtxApplication::SetUpProgram()
+void VtxApplication::SetUpProgram()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QCoreApplication::setOrganizationName(QStringLiteral("NoxGroup"));

@@ -4,10 +4,10 @@
 
 #include <QApplication>
 
-class TVtxApplication : public QApplication
+class VtxApplication : public QApplication
 {
 public:
-    TVtxApplication(int &argc, char **argv);
+    VtxApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
     // Russian locale, names, icon theme and its search paths, the window icon.

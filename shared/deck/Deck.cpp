@@ -65,9 +65,9 @@ QString CardTitle(int card, bool strengthIsEight)
     return {};
 }
 
-TCardSet SubsetCards(TDeckSubset subset)
+CardSet SubsetCards(DeckSubset subset)
 {
-    TCardSet set;
+    CardSet set;
     auto range = [&set](int first, int last) {
         for (int card = first; card <= last; ++card)
             set.set(card);
@@ -79,40 +79,40 @@ TCardSet SubsetCards(TDeckSubset subset)
                 set.set(MinorCardNumber(suit, rank));
     };
     switch (subset) {
-    case TDeckSubset::Major:
+    case DeckSubset::Major:
         range(0, 21);
         break;
-    case TDeckSubset::Minor:
+    case DeckSubset::Minor:
         range(22, 77);
         break;
-    case TDeckSubset::Wands:
+    case DeckSubset::Wands:
         range(22, 35);
         break;
-    case TDeckSubset::Wands1to10:
+    case DeckSubset::Wands1to10:
         range(22, 31);
         break;
-    case TDeckSubset::Cups:
+    case DeckSubset::Cups:
         range(36, 49);
         break;
-    case TDeckSubset::Cups1to10:
+    case DeckSubset::Cups1to10:
         range(36, 45);
         break;
-    case TDeckSubset::Swords:
+    case DeckSubset::Swords:
         range(50, 63);
         break;
-    case TDeckSubset::Swords1to10:
+    case DeckSubset::Swords1to10:
         range(50, 59);
         break;
-    case TDeckSubset::Coins:
+    case DeckSubset::Coins:
         range(64, 77);
         break;
-    case TDeckSubset::Coins1to10:
+    case DeckSubset::Coins1to10:
         range(64, 73);
         break;
-    case TDeckSubset::Court:
+    case DeckSubset::Court:
         ranks(10, 13);
         break;
-    case TDeckSubset::MinorNotCourt:
+    case DeckSubset::MinorNotCourt:
         ranks(0, 9);
         break;
     }
@@ -143,13 +143,13 @@ bool IsStateFileOrAbsent(const QString &path)
 
 } // namespace
 
-TDeck::TDeck()
+Deck::Deck()
     : m_deckFileName(QString::fromLatin1(kDefaultDeckFileName))
 {
     ResetPile(nullptr);
 }
 
-TDeck::~TDeck()
+Deck::~Deck()
 {
     try {
         ReturnAllSetAside();
@@ -161,26 +161,26 @@ TDeck::~TDeck()
     }
 }
 
-const TCardsState &TDeck::Card(int card) const
+const CardRecord &Deck::Card(int card) const
 {
     if (!IsCardNumber(card))
         vtx::ThrowIndexOutOfBounds();
     return m_cards[card];
 }
 
-TCardDescription &TDeck::Info(int card)
+CardDescription &Deck::Info(int card)
 {
     if (!IsCardNumber(card))
         vtx::ThrowIndexOutOfBounds();
     return m_cards[card].Info;
 }
 
-TCardDescription TDeck::GetCardDescription(int card) const
+CardDescription Deck::GetCardDescription(int card) const
 {
     return Card(card).Info;
 }
 
-int TDeck::CardAt(int position) const
+int Deck::CardAt(int position) const
 {
     for (int card = 0; card < kCardCount; ++card)
         if (m_cards[card].Place == InPile && m_cards[card].Position == position)
@@ -188,7 +188,7 @@ int TDeck::CardAt(int position) const
     return 0;
 }
 
-QString TDeck::ListCards(const QString &group) const
+QString Deck::ListCards(const QString &group) const
 {
     int first = 0;
     int last = -1;
@@ -215,15 +215,15 @@ QString TDeck::ListCards(const QString &group) const
     return lines.join(QLatin1String("\r\n")).trimmed();
 }
 
-void TDeck::SetNormal(int card, bool normal)
+void Deck::SetNormal(int card, bool normal)
 {
     Info(card).Normal = normal;
 }
 
-void TDeck::ResetPile(const std::array<int, kCardCount> *positions)
+void Deck::ResetPile(const std::array<int, kCardCount> *positions)
 {
     for (int card = 0; card < kCardCount; ++card) {
-        TCardsState &state = m_cards[card];
+        CardRecord &state = m_cards[card];
         state.Place = InPile;
         state.Position = positions ? (*positions)[card] : card;
         state.SetAsideOrder = -1;
@@ -234,26 +234,26 @@ void TDeck::ResetPile(const std::array<int, kCardCount> *positions)
 
 // ---- The pile ---------------------------------------------------------------------------
 
-TArraySort TDeck::SortedPile() const
+SortPairs Deck::SortedPile() const
 {
     // The positions of the pile cards are 0..PileCount-1 once each, so each pair has its slot.
-    TArraySort pairs(m_pileCount);
+    SortPairs pairs(m_pileCount);
     for (int card = 0; card < kCardCount; ++card) {
-        const TCardsState &state = m_cards[card];
+        const CardRecord &state = m_cards[card];
         if (state.Place == InPile)
-            pairs[state.Position] = TSortPair{card, state.Position};
+            pairs[state.Position] = SortPair{card, state.Position};
     }
     return pairs;
 }
 
-bool TDeck::ApplyOrder(const TArraySort &pairs)
+bool Deck::ApplyOrder(const SortPairs &pairs)
 {
     if (static_cast<int>(pairs.size()) < m_pileCount)
         return false;
-    TCardSet cardSeen;
+    CardSet cardSeen;
     std::vector<bool> positionSeen(m_pileCount, false);
     for (int i = 0; i < m_pileCount; ++i) {
-        const TSortPair &pair = pairs[i];
+        const SortPair &pair = pairs[i];
         if (!IsCardNumber(pair.Card) || m_cards[pair.Card].Place != InPile ||
             cardSeen.test(pair.Card))
             return false;
@@ -267,15 +267,15 @@ bool TDeck::ApplyOrder(const TArraySort &pairs)
     return true;
 }
 
-bool TDeck::CutPile(int index)
+bool Deck::CutPile(int index)
 {
     const int n = m_pileCount;
     if (index < -1 || index > n - 1)
         return false;
     if (index == -1)
         return true;
-    const TArraySort L = SortedPile();
-    TArraySort N(n);
+    const SortPairs L = SortedPile();
+    SortPairs N(n);
     for (int i = 0; i < n; ++i)
         N[i].Position = L[i].Position;
     // The top index + 1 cards become the bottom cards in their order.
@@ -286,12 +286,12 @@ bool TDeck::CutPile(int index)
     return ApplyOrder(N);
 }
 
-bool TDeck::ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor)
+bool Deck::ShufflePile(MoveMap &moves, int index, bool apply, int swapFactor)
 {
     const int n = m_pileCount;
     if (index < -1 || index > n - 1)
         return false;
-    const TArraySort L = SortedPile();
+    const SortPairs L = SortedPile();
 
     for (int j = 0; j < n; ++j)
         moves[0][j] = j <= index ? 1 : 0;
@@ -312,11 +312,11 @@ bool TDeck::ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor)
         }
     }
 
-    TArraySort N(n);
+    SortPairs N(n);
     int a = 0;
     int b = index + 1;
     for (int j = 0; j < n; ++j) {
-        N[j] = TSortPair{pattern[j] ? L[a++].Card : L[b++].Card, j};
+        N[j] = SortPair{pattern[j] ? L[a++].Card : L[b++].Card, j};
         moves[1][j] = pattern[j] ? 1 : 0;
     }
 
@@ -333,18 +333,18 @@ bool TDeck::ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor)
     return true;
 }
 
-void TDeck::CloseGap(int old)
+void Deck::CloseGap(int old)
 {
-    for (TCardsState &state : m_cards)
+    for (CardRecord &state : m_cards)
         if (state.Place == InPile && state.Position > old)
             --state.Position;
 }
 
-bool TDeck::TakeToTable(int card)
+bool Deck::TakeToTable(int card)
 {
     if (!IsCardNumber(card) || m_cards[card].Place != InPile)
         return false;
-    TCardsState &state = m_cards[card];
+    CardRecord &state = m_cards[card];
     --m_pileCount;
     state.Place = OnTable;
     const int old = state.Position;
@@ -353,11 +353,11 @@ bool TDeck::TakeToTable(int card)
     return true;
 }
 
-bool TDeck::SetAsideCard(int card)
+bool Deck::SetAsideCard(int card)
 {
     if (!IsCardNumber(card) || m_cards[card].Place != InPile)
         return false;
-    TCardsState &state = m_cards[card];
+    CardRecord &state = m_cards[card];
     --m_pileCount;
     ++m_setAsideCount;
     state.Place = SetAside;
@@ -368,14 +368,14 @@ bool TDeck::SetAsideCard(int card)
     return true;
 }
 
-bool TDeck::ReturnCard(int card)
+bool Deck::ReturnCard(int card)
 {
     if (!IsCardNumber(card) || m_cards[card].Place == InPile)
         return false;
-    TCardsState &state = m_cards[card];
+    CardRecord &state = m_cards[card];
     if (state.Place == SetAside) {
         // Cards set aside after this one move down, so the orders stay 1..SetAsideCount.
-        for (TCardsState &other : m_cards)
+        for (CardRecord &other : m_cards)
             if (other.Place == SetAside && other.SetAsideOrder > state.SetAsideOrder)
                 --other.SetAsideOrder;
         --m_setAsideCount;
@@ -389,7 +389,7 @@ bool TDeck::ReturnCard(int card)
     return true;
 }
 
-void TDeck::ReturnAllSetAside()
+void Deck::ReturnAllSetAside()
 {
     for (int order = m_setAsideCount; order >= 1; --order)
         for (int card = 0; card < kCardCount; ++card)
@@ -399,7 +399,7 @@ void TDeck::ReturnAllSetAside()
             }
 }
 
-void TDeck::KeepOnly(const TCardSet &set)
+void Deck::KeepOnly(const CardSet &set)
 {
     ReturnAllSetAside();
     // From the bottom up, so the kept cards keep their relative order.
@@ -419,7 +419,7 @@ void TDeck::KeepOnly(const TCardSet &set)
 
 // ---- Deck state file --------------------------------------------------------------------
 
-QString TDeck::StateFileNameFor(const QString &path)
+QString Deck::StateFileNameFor(const QString &path)
 {
     QString name = path;
     name.replace(QLatin1String(".vxk"), QLatin1String(".dat"), Qt::CaseInsensitive);
@@ -437,12 +437,12 @@ QString TDeck::StateFileNameFor(const QString &path)
     return name;
 }
 
-void TDeck::SetDeckFileName(const QString &path)
+void Deck::SetDeckFileName(const QString &path)
 {
     m_deckFileName = StateFileNameFor(path);
 }
 
-bool TDeck::SaveState()
+bool Deck::SaveState()
 {
     // "default.dll" and any other name without an existing folder: nothing to write to.
     const qsizetype cut = m_deckFileName.lastIndexOf(QLatin1Char('/'));
@@ -465,7 +465,7 @@ bool TDeck::SaveState()
     data.reserve(1400);
     data += kStateFileTag;
     data += "\r\n";
-    for (const TCardsState &state : m_cards) {
+    for (const CardRecord &state : m_cards) {
         data += QByteArray::number(state.Position);
         data += "\r\n";
         data += state.Info.Normal ? "TRUE\r\n" : "FALSE\r\n";
@@ -492,7 +492,7 @@ bool ParseStateFile(const QByteArray &data, std::array<int, kCardCount> &positio
             line.chop(1);
     if (lines.size() < 1 + 2 * kCardCount || lines[0] != kStateFileTag)
         return false;
-    TCardSet positionSeen;
+    CardSet positionSeen;
     for (int card = 0; card < kCardCount; ++card) {
         bool ok = false;
         const int position = lines[1 + 2 * card].trimmed().toInt(&ok, 10);
@@ -508,7 +508,7 @@ bool ParseStateFile(const QByteArray &data, std::array<int, kCardCount> &positio
 
 } // namespace
 
-void TDeck::LoadState()
+void Deck::LoadState()
 {
     std::array<int, kCardCount> positions{};
     std::array<bool, kCardCount> normal{};
@@ -523,7 +523,7 @@ void TDeck::LoadState()
             m_cards[card].Info.Normal = normal[card];
     } else {
         ResetPile(nullptr);
-        for (TCardsState &state : m_cards)
+        for (CardRecord &state : m_cards)
             state.Info.Normal = true;
     }
     m_isNewDeck = !valid;

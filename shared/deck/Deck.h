@@ -70,9 +70,9 @@ inline const char *const kExtraArcanaTitle = "Дополнительный 79 а
 inline const char *const kBlankCardTitle = "Бланка";
 
 // A set of card numbers.
-using TCardSet = std::bitset<kCardCount>;
+using CardSet = std::bitset<kCardCount>;
 
-enum class TDeckSubset {
+enum class DeckSubset {
     Major,
     Minor,
     Wands,
@@ -86,14 +86,14 @@ enum class TDeckSubset {
     Court,
     MinorNotCourt,
 };
-TCardSet SubsetCards(TDeckSubset subset);
+CardSet SubsetCards(DeckSubset subset);
 
 // ---- Records ----------------------------------------------------------------------------
 
 // Everything the deck gives about one card. Copies share the pictures (QImage is
 // implicitly shared; the card picture keeps its JPEG bytes and decodes on demand); the
 // spare fields are for the holders' own composed texts.
-struct TCardDescription
+struct CardDescription
 {
     vtx::CardPicture Picture; // the full-size picture; its size is the JPEG's
 
@@ -113,75 +113,75 @@ struct TCardDescription
     QString Spare6;
 };
 
-enum TCardPlace : std::uint8_t { InPile = 0, OnTable = 1, SetAside = 2 };
+enum CardPlace : std::uint8_t { InPile = 0, OnTable = 1, SetAside = 2 };
 
 // One card record of the deck.
-struct TCardsState
+struct CardRecord
 {
-    TCardPlace Place = InPile;
+    CardPlace Place = InPile;
     std::int32_t Position = -1; // 0 = top of the pile; -1 when not in the pile
     std::int32_t SetAsideOrder = -1;
-    TCardDescription Info;
+    CardDescription Info;
 };
 
-using TCards = std::array<TCardsState, kCardCount>;
+using CardRecords = std::array<CardRecord, kCardCount>;
 
-enum TDeckType : std::uint8_t { dtFull = 0, dtMinor = 1, dtMajor = 2 };
+enum DeckKind : std::uint8_t { dtFull = 0, dtMinor = 1, dtMajor = 2 };
 
-enum TRaskladState : std::uint8_t {
-    rsVibor = 0,
-    rsSdvig = 1,
-    rsTasovat = 2,
+enum ReadingState : std::uint8_t {
+    rsChoose = 0,
+    rsCut = 1,
+    rsShuffle = 2,
     rsMoved = 3,
     rsNone = 4,
     rsFree = 5,
-    rsDop = 6,
-    rsDopVibor = 7,
+    rsExtra = 6,
+    rsExtraChoose = 7,
 };
 
 // One (card number, pile position) pair.
-struct TSortPair
+struct SortPair
 {
     std::int32_t Card = 0;
     std::int32_t Position = 0;
 };
-using TArraySort = std::vector<TSortPair>;
+using SortPairs = std::vector<SortPair>;
 
 // Row 0, entry j: the card at position j before the shuffle belongs to the top packet.
 // Row 1, entry j: the card now at position j came from the top packet.
-using TMoveMap = std::array<std::array<std::uint8_t, kCardCount>, 2>;
+using MoveMap = std::array<std::array<std::uint8_t, kCardCount>, 2>;
 
-class TDeck;
+class Deck;
 namespace vtx {
-class TVtxDeckIO;
+class DeckContainer;
 }
-using TBeginLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
-using TLoadCardEvent = std::function<void(TDeck &sender, int progress, int count)>;
-using TEndLoadCardEvent = std::function<void(TDeck &sender, bool newDeck, TDeckType deckType)>;
+using BeginLoadCardEvent = std::function<void(Deck &sender, int progress, int count)>;
+using LoadCardEvent = std::function<void(Deck &sender, int progress, int count)>;
+using EndLoadCardEvent = std::function<void(Deck &sender, bool newDeck, DeckKind deckType)>;
 
 // ---- The deck ---------------------------------------------------------------------------
 
-class TDeck
+class Deck
 {
 public:
     // All 78 cards in the pile in number order, upright; no texts or pictures yet.
-    TDeck();
+    Deck();
     // Returns the set-aside cards, then saves the state (errors are reported, not thrown).
-    ~TDeck();
-    TDeck(const TDeck &) = delete;
-    TDeck &operator=(const TDeck &) = delete;
+    ~Deck();
+    Deck(const Deck &) = delete;
+    Deck &operator=(const Deck &) = delete;
 
     // -- Card records --
-    const TCards &Cards() const { return m_cards; }
+    const CardRecords &Cards() const { return m_cards; }
     // The record of a card; throws "Index Out Of Bounds" for a number outside 0..77.
-    const TCardsState &Card(int card) const;
+    const CardRecord &Card(int card) const;
     // The pictures and texts of a card, for the loaders (they hold no pile state).
-    TCardDescription &Info(int card);
+    CardDescription &Info(int card);
     int CardCount() const { return kCardCount; }
     int PileCount() const { return m_pileCount; }
     int SetAsideCount() const { return m_setAsideCount; }
 
-    TCardDescription GetCardDescription(int card) const;
+    CardDescription GetCardDescription(int card) const;
     // The card at a pile position; 0 when no card is there.
     int CardAt(int position) const;
     // "major", "wands", "cups", "swords", "coins": the group's pile cards, one per line as
@@ -190,36 +190,36 @@ public:
     void SetNormal(int card, bool normal);
 
     // -- The pile --
-    TArraySort SortedPile() const;
+    SortPairs SortedPile() const;
     // Gives the first PileCount pairs their positions; refuses (false, nothing changed)
     // pairs that are not the pile cards with the positions 0..PileCount-1 once each.
-    bool ApplyOrder(const TArraySort &pairs);
+    bool ApplyOrder(const SortPairs &pairs);
     // The cards at positions 0..index go under the rest; -1 changes nothing. False for an
     // index outside -1..PileCount-1.
     bool CutPile(int index);
     // Riffle shuffle split after position index; fills the move map; with apply set it
     // reorders the pile and turns cards over. False for an index outside -1..PileCount-1.
-    bool ShufflePile(TMoveMap &moves, int index, bool apply, int swapFactor);
+    bool ShufflePile(MoveMap &moves, int index, bool apply, int swapFactor);
     // False, nothing changed, when the card is not in the pile.
     bool TakeToTable(int card);
     bool SetAsideCard(int card);
     // A card on the table or set aside goes on top of the pile; false when it is not.
     bool ReturnCard(int card);
     void ReturnAllSetAside();
-    void KeepOnly(const TCardSet &set);
-    void KeepSubset(TDeckSubset subset) { KeepOnly(SubsetCards(subset)); }
-    void KeepMajor() { KeepSubset(TDeckSubset::Major); }
-    void KeepMinor() { KeepSubset(TDeckSubset::Minor); }
-    void KeepWands() { KeepSubset(TDeckSubset::Wands); }
-    void KeepWands1to10() { KeepSubset(TDeckSubset::Wands1to10); }
-    void KeepCups() { KeepSubset(TDeckSubset::Cups); }
-    void KeepCups1to10() { KeepSubset(TDeckSubset::Cups1to10); }
-    void KeepSwords() { KeepSubset(TDeckSubset::Swords); }
-    void KeepSwords1to10() { KeepSubset(TDeckSubset::Swords1to10); }
-    void KeepCoins() { KeepSubset(TDeckSubset::Coins); }
-    void KeepCoins1to10() { KeepSubset(TDeckSubset::Coins1to10); }
-    void KeepCourt() { KeepSubset(TDeckSubset::Court); }
-    void KeepMinorNotCourt() { KeepSubset(TDeckSubset::MinorNotCourt); }
+    void KeepOnly(const CardSet &set);
+    void KeepSubset(DeckSubset subset) { KeepOnly(SubsetCards(subset)); }
+    void KeepMajor() { KeepSubset(DeckSubset::Major); }
+    void KeepMinor() { KeepSubset(DeckSubset::Minor); }
+    void KeepWands() { KeepSubset(DeckSubset::Wands); }
+    void KeepWands1to10() { KeepSubset(DeckSubset::Wands1to10); }
+    void KeepCups() { KeepSubset(DeckSubset::Cups); }
+    void KeepCups1to10() { KeepSubset(DeckSubset::Cups1to10); }
+    void KeepSwords() { KeepSubset(DeckSubset::Swords); }
+    void KeepSwords1to10() { KeepSubset(DeckSubset::Swords1to10); }
+    void KeepCoins() { KeepSubset(DeckSubset::Coins); }
+    void KeepCoins1to10() { KeepSubset(DeckSubset::Coins1to10); }
+    void KeepCourt() { KeepSubset(DeckSubset::Court); }
+    void KeepMinorNotCourt() { KeepSubset(DeckSubset::MinorNotCourt); }
 
     // -- Deck state file --
     // "default.dll" until a deck is opened, then the deck's state file.
@@ -238,16 +238,16 @@ public:
     bool IsNewDeck() const { return m_isNewDeck; }
 
     // -- Reading state --
-    TRaskladState RaskladState() const { return m_raskladState; }
-    void SetRaskladState(TRaskladState state) { m_raskladState = state; }
+    ReadingState State() const { return m_readingState; }
+    void SetReadingState(ReadingState state) { m_readingState = state; }
     bool UseReversed() const { return m_useReversed; }
     void SetUseReversed(bool use) { m_useReversed = use; }
     bool NormalOnly() const { return m_normalOnly; }
     void SetNormalOnly(bool normalOnly) { m_normalOnly = normalOnly; }
 
     // -- Deck description, set when a deck is opened --
-    TDeckType DeckType() const { return m_deckType; }
-    void SetDeckType(TDeckType type) { m_deckType = type; }
+    DeckKind Kind() const { return m_deckType; }
+    void SetDeckType(DeckKind type) { m_deckType = type; }
     bool IsDeckFile() const { return m_isDeckFile; }
     void SetIsDeckFile(bool value) { m_isDeckFile = value; }
     bool StrengthIsEight() const { return m_strengthIsEight; }
@@ -284,8 +284,8 @@ public:
     void SetScaledBack(const QImage &picture) { m_scaledBack = picture; }
     const QImage &TableBack() const { return m_tableBack; }
     void SetTableBack(const QImage &picture) { m_tableBack = picture; }
-    const TCardDescription &BlankCard() const { return m_blankCard; }
-    void SetBlankCard(const TCardDescription &blank) { m_blankCard = blank; }
+    const CardDescription &BlankCard() const { return m_blankCard; }
+    void SetBlankCard(const CardDescription &blank) { m_blankCard = blank; }
 
     int PileBackWidth() const { return m_pileBack.width(); }
     int PileBackHeight() const { return m_pileBack.height(); }
@@ -330,19 +330,19 @@ public:
     void SetWorkArea(const QRect &area) { m_workArea = area; }
 
     // -- Events --
-    TBeginLoadCardEvent OnBeginLoadCard;
-    TLoadCardEvent OnLoadCard;
-    TEndLoadCardEvent OnEndLoadCard;
+    BeginLoadCardEvent OnBeginLoadCard;
+    LoadCardEvent OnLoadCard;
+    EndLoadCardEvent OnEndLoadCard;
 
 private:
     // Opening (DeckOpen.cpp): a fresh deck is read completely and only then takes the place
     // of this one, so that a failure leaves the open deck, its pile and its state file alone.
-    bool BeginOpening(const QString &path, QString *folder, TDeck &opened) const;
+    bool BeginOpening(const QString &path, QString *folder, Deck &opened) const;
     void ReadDeckFolder(const QString &folder);
-    void ReadDeckFile(const vtx::TVtxDeckIO &io);
+    void ReadDeckFile(const vtx::DeckContainer &io);
     void SetBackPictures(const QImage &fullBack);
     void MakeBlankCard(const vtx::CardPicture &blankPicture);
-    void FinishOpening(TDeck &opened, const QString &stateFile);
+    void FinishOpening(Deck &opened, const QString &stateFile);
 
     // Closes the gap a card leaves at position old.
     void CloseGap(int old);
@@ -350,18 +350,18 @@ private:
     // null.
     void ResetPile(const std::array<int, kCardCount> *positions);
 
-    TCards m_cards;
+    CardRecords m_cards;
     int m_pileCount = kCardCount;
     int m_setAsideCount = 0;
 
     QString m_deckFileName;
     bool m_isNewDeck = false;
 
-    TRaskladState m_raskladState = rsVibor;
+    ReadingState m_readingState = rsChoose;
     bool m_useReversed = false;
     bool m_normalOnly = false;
 
-    TDeckType m_deckType = dtFull;
+    DeckKind m_deckType = dtFull;
     bool m_isDeckFile = false;
     bool m_strengthIsEight = true;
     bool m_possibleTurned = false;
@@ -380,7 +380,7 @@ private:
     QImage m_pileBack;
     QImage m_scaledBack;
     QImage m_tableBack;
-    TCardDescription m_blankCard;
+    CardDescription m_blankCard;
     int m_cardWidth = 0;
     int m_cardHeight = 0;
     int m_screenHeight = 0;

@@ -1,8 +1,8 @@
 #include "DeckFolderIO.h"
 
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ QString FolderPictureName(int id, const QStringList &cardFileNames)
     const QString name = IsCardNumber(card) ? TrimBlanks(cardFileNames.value(card)) : QString();
     if (!IsBlank(name) && IsSafeRelativeName(name))
         return name;
-    return TVtxDeckIO::PictureFileName(id);
+    return DeckContainer::PictureFileName(id);
 }
 
 // Block IDs that carry pictures in a Tarot deck.
@@ -59,7 +59,7 @@ QList<int> PictureIds()
 
 QStringList GenericPictureFileNames(const QString &genericInfoPath)
 {
-    TDescriptionFile generic;
+    DescriptionFile generic;
     if (!generic.Open(genericInfoPath))
         return {};
     QStringList names;
@@ -68,7 +68,7 @@ QStringList GenericPictureFileNames(const QString &genericInfoPath)
     return names;
 }
 
-bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &cardFileNames,
+bool UnpackDeck(const DeckContainer &io, const QString &dir, const QStringList &cardFileNames,
                 QStringList *written, QString *error)
 {
     if (!QDir().mkpath(dir)) {
@@ -98,8 +98,8 @@ bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &car
             return false;
     }
 
-    const TDeckTextHeader &th = io.TextHeader();
-    TDescriptionWriter info;
+    const DeckTextHeader &th = io.TextHeader();
+    DescriptionWriter info;
     info.AddSection("[DeckName]", io.ReadText(kBlockDeckName));
     info.AddFlag("[POSSIBLE_TURNED]", th.PossibleTurned());
     info.AddSection("[COPYRIGHT]", th.RightsNotice());
@@ -112,8 +112,8 @@ bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &car
     for (int s = 0; s < 4; ++s)
         info.AddSection(kSuitTags[s], groups.value(s + 1));
     const QStringList names =
-        TVtxDeckIO::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
-    const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
+        DeckContainer::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
+    const DeckContainer::CardTexts texts = io.ReadCardTexts();
     const auto text = [&](int kind, int id) {
         return kind < 0 ? names.value(id) : texts[kind].value(id);
     };
@@ -133,7 +133,7 @@ bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &car
     return write(QStringLiteral("Info.dat"), info.Bytes());
 }
 
-bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDeckIO &io,
+bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, DeckContainer &io,
                     QString *error)
 {
     if (!QFileInfo(dir).isDir()) {
@@ -145,7 +145,7 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
     // names match without regard to case when nothing matches exactly.
     const auto picturePath = [&](int id) -> QString {
         QStringList candidates = {FolderPictureName(id, cardFileNames),
-                                  TVtxDeckIO::PictureFileName(id)};
+                                  DeckContainer::PictureFileName(id)};
         // Whatever is there under the name counts: one that cannot be read fails the pack.
         for (const QString &name : candidates) {
             const QString path = ResolvePath(dir, name);
@@ -171,15 +171,15 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
         if (!picturePath(kBlockFirstBlank + b).isEmpty())
             blanks = b + 1;
 
-    io = TVtxDeckIO();
+    io = DeckContainer();
     io.SetFileHeader(
-        TDeckFileHeader::Presets(QFileInfo(dir).fileName(), arcana, blanks, true, false));
-    TDescriptionFile info;
+        DeckFileHeader::Presets(QFileInfo(dir).fileName(), arcana, blanks, true, false));
+    DescriptionFile info;
     const QString infoPath = ResolvePath(dir, QStringLiteral("Info.dat"));
     if (QFileInfo::exists(infoPath) && !info.Open(infoPath))
         return fail(infoPath);
     io.WriteText(info.ReadSection("[DeckName]"), kBlockDeckName);
-    TDeckTextHeader th;
+    DeckTextHeader th;
     th.SetPossibleTurned(IsTrue(info.ReadSection("[POSSIBLE_TURNED]")));
     th.SetRightsNotice(info.ReadSection("[COPYRIGHT]"));
     th.SetHasDescription(IsTrue(info.ReadSection("[DeckDescription]")));
@@ -188,7 +188,7 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
     th.SetHasSense(IsTrue(info.ReadSection("[DeckSense]")));
     th.SetHasAddition(IsTrue(info.ReadSection("[DeckAddition]")));
     io.SetTextHeader(th);
-    QStringList groups = TVtxDeckIO::DefaultGroupNames();
+    QStringList groups = DeckContainer::DefaultGroupNames();
     for (int s = 0; s < 4; ++s) {
         const QString name = info.ReadSection(kSuitTags[s]);
         if (!IsBlank(name))
@@ -212,11 +212,11 @@ bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDe
         }
     }
     for (int id = 0; id < count; ++id)
-        if (IsBlank(names[id]) && !TVtxDeckIO::PictureFileName(id).isEmpty())
+        if (IsBlank(names[id]) && !DeckContainer::PictureFileName(id).isEmpty())
             names[id] = io.CardTitle(id);
     io.WriteCardTexts(texts[kTextNormal], texts[kTextTurned], texts[kTextDescription],
                       texts[kTextSense], texts[kTextAddition]);
-    io.WriteBlock(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    io.WriteBlock(DeckContainer::WriteTextList(names), kBlockNames);
     info.Rewind(); // the description may stand anywhere
     io.WriteText(info.ReadSection("[Dop0]"), kBlockDescription);
 

@@ -12,7 +12,7 @@
 
 namespace vtx {
 
-class TVtxDeckIO;
+class DeckContainer;
 
 // The picture file names of cards 0..77 from a generic description file's
 // [CardFileName n] sections; empty when the file cannot be read.
@@ -23,7 +23,7 @@ QStringList GenericPictureFileNames(const QString &genericInfoPath);
 // leading out of dir, else the container's own names) and an "Info.dat" with the deck's own
 // texts, its description as [Dop0]. written receives the files written. False with the
 // reason on a write failure.
-bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &cardFileNames,
+bool UnpackDeck(const DeckContainer &io, const QString &dir, const QStringList &cardFileNames,
                 QStringList *written = nullptr, QString *error = nullptr);
 
 // Builds a deck file container from a deck folder: headers as the deck creator proposes
@@ -33,7 +33,7 @@ bool UnpackDeck(const TVtxDeckIO &io, const QString &dir, const QStringList &car
 // (cardFileNames first, then the container's names; a name that leads out of the folder
 // is not used). False with the reason when dir is not a folder or when "Info.dat" or a
 // picture is there but cannot be read (the reason names the file).
-bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, TVtxDeckIO &io,
+bool PackDeckFolder(const QString &dir, const QStringList &cardFileNames, DeckContainer &io,
                     QString *error = nullptr);
 
 } // namespace vtx

@@ -2,11 +2,11 @@
 #include "Deck.h"
 
 #include "CardPicture.h"
+#include "DeckContainer.h"
 #include "DeckTexts.h"
 #include "JpegCodec.h"
 #include "Lanczos.h"
 #include "PictureHelpers.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -63,7 +63,7 @@ QImage BackOrPlaceholder(const vtx::CardPicture &back)
         if (!image.isNull())
             return image;
     }
-    return TDeck::PlaceholderPicture(QString::fromUtf8(kBackCaption));
+    return Deck::PlaceholderPicture(QString::fromUtf8(kBackCaption));
 }
 
 QString GenericInfoPath()
@@ -140,12 +140,12 @@ void HlsToRgb(int hue, int lightness, int saturation, int *r, int *g, int *b)
 
 // ---- Opening -----------------------------------------------------------------------------
 
-bool TDeck::OpenDeck(const QString &path, bool isDeckFile)
+bool Deck::OpenDeck(const QString &path, bool isDeckFile)
 {
     return isDeckFile ? LoadDeckFile(path) : LoadDeckFolder(path);
 }
 
-bool TDeck::BeginOpening(const QString &path, QString *folder, TDeck &opened) const
+bool Deck::BeginOpening(const QString &path, QString *folder, Deck &opened) const
 {
     *folder = QFileInfo(path).absolutePath();
     // The generic texts are part of the installation: without them no deck can be opened.
@@ -163,7 +163,7 @@ bool TDeck::BeginOpening(const QString &path, QString *folder, TDeck &opened) co
     return true;
 }
 
-void TDeck::SetBackPictures(const QImage &fullBack)
+void Deck::SetBackPictures(const QImage &fullBack)
 {
     m_fullBack = fullBack;
     m_pileBack = MakePileBack(m_fullBack);
@@ -171,10 +171,10 @@ void TDeck::SetBackPictures(const QImage &fullBack)
     m_tableBack = QImage();
 }
 
-void TDeck::MakeBlankCard(const vtx::CardPicture &blankPicture)
+void Deck::MakeBlankCard(const vtx::CardPicture &blankPicture)
 {
     const QString blankText = QString::fromUtf8(kBlankText);
-    TCardDescription blank;
+    CardDescription blank;
     blank.Picture = blankPicture;
     blank.Back = m_pileBack;
     blank.Name = QString::fromUtf8(kBlankCardTitle);
@@ -184,7 +184,7 @@ void TDeck::MakeBlankCard(const vtx::CardPicture &blankPicture)
     m_blankCard = blank;
 }
 
-void TDeck::FinishOpening(TDeck &opened, const QString &stateFile)
+void Deck::FinishOpening(Deck &opened, const QString &stateFile)
 {
     // Everything that can fail has been read: the open deck keeps its state, and the state
     // file of the new one is read only now, in case both are the same deck.
@@ -226,10 +226,10 @@ void TDeck::FinishOpening(TDeck &opened, const QString &stateFile)
         vtx::ShowInformation(QString::fromUtf8(kMsgNewDeck));
 }
 
-bool TDeck::LoadDeckFolder(const QString &path)
+bool Deck::LoadDeckFolder(const QString &path)
 {
     QString folder;
-    TDeck opened;
+    Deck opened;
     if (!BeginOpening(path, &folder, opened))
         return false;
     opened.ReadDeckFolder(folder);
@@ -237,7 +237,7 @@ bool TDeck::LoadDeckFolder(const QString &path)
     return true;
 }
 
-void TDeck::ReadDeckFolder(const QString &folder)
+void Deck::ReadDeckFolder(const QString &folder)
 {
     QString refusal;
     const vtx::CardPicture backFile =
@@ -253,7 +253,7 @@ void TDeck::ReadDeckFolder(const QString &folder)
     int minor = 0;
     bool complete = true;
     for (int n = 0; n < kCardCount; ++n) {
-        TCardDescription &info = m_cards[n].Info;
+        CardDescription &info = m_cards[n].Info;
         info.Back = m_pileBack;
         const QString name = n < fileNames.size() ? fileNames[n].trimmed() : QString();
         // A file that is there but is no readable picture counts as missing, and so does a
@@ -302,14 +302,14 @@ void TDeck::ReadDeckFolder(const QString &folder)
         vtx::ShowError(QString::fromUtf8(kMsgMissingCards));
 }
 
-bool TDeck::LoadDeckFile(const QString &path)
+bool Deck::LoadDeckFile(const QString &path)
 {
     QString folder;
-    TDeck opened;
+    Deck opened;
     if (!BeginOpening(path, &folder, opened))
         return false;
     // The file is read and checked before anything of the open deck changes.
-    vtx::TVtxDeckIO io;
+    vtx::DeckContainer io;
     if (!io.ReadDeckFile(path))
         return false;
     opened.ReadDeckFile(io);
@@ -321,7 +321,7 @@ bool TDeck::LoadDeckFile(const QString &path)
     return true;
 }
 
-void TDeck::ReadDeckFile(const vtx::TVtxDeckIO &io)
+void Deck::ReadDeckFile(const vtx::DeckContainer &io)
 {
     QString refusal;
     SetBackPictures(BackOrPlaceholder(PictureOf(io.BlockStream(vtx::kBlockBack), &refusal)));
@@ -332,7 +332,7 @@ void TDeck::ReadDeckFile(const vtx::TVtxDeckIO &io)
     const int arcana = io.FileHeader().ArcanaCount();
     const int held = std::clamp(arcana, 0, kCardCount);
     for (int n = 0; n < kCardCount; ++n) {
-        TCardDescription &info = m_cards[n].Info;
+        CardDescription &info = m_cards[n].Info;
         info.Back = m_pileBack;
         info.Picture = n < held ? PictureOf(io.BlockStream(vtx::kBlockFirstCard + n), &refusal)
                                 : vtx::CardPicture();
@@ -359,7 +359,7 @@ void TDeck::ReadDeckFile(const vtx::TVtxDeckIO &io)
 
 // ---- Screen -------------------------------------------------------------------------------
 
-int TDeck::ScreenHeight() const
+int Deck::ScreenHeight() const
 {
     if (m_screenHeight > 0)
         return m_screenHeight;
@@ -368,7 +368,7 @@ int TDeck::ScreenHeight() const
     return 1024;
 }
 
-QRect TDeck::WorkArea() const
+QRect Deck::WorkArea() const
 {
     if (!m_workArea.isEmpty())
         return m_workArea;
@@ -379,7 +379,7 @@ QRect TDeck::WorkArea() const
 
 // ---- Pictures -----------------------------------------------------------------------------
 
-int TDeck::PileBackHeightFor(int screenHeight)
+int Deck::PileBackHeightFor(int screenHeight)
 {
     if (screenHeight < 768)
         return 128;
@@ -392,7 +392,7 @@ int TDeck::PileBackHeightFor(int screenHeight)
     return 256;
 }
 
-QImage TDeck::MakePileBack(const QImage &picture, int screenHeight)
+QImage Deck::MakePileBack(const QImage &picture, int screenHeight)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return QImage();
@@ -415,7 +415,7 @@ QImage TDeck::MakePileBack(const QImage &picture, int screenHeight)
     return back;
 }
 
-QImage TDeck::Lighten(const QImage &picture)
+QImage Deck::Lighten(const QImage &picture)
 {
     QImage out = picture.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < out.height(); ++y) {
@@ -432,7 +432,7 @@ QImage TDeck::Lighten(const QImage &picture)
     return out;
 }
 
-QImage TDeck::PlaceholderPicture(const QString &caption)
+QImage Deck::PlaceholderPicture(const QString &caption)
 {
     QImage picture(200, 400, QImage::Format_RGB32);
     picture.fill(Qt::white);
@@ -447,7 +447,7 @@ QImage TDeck::PlaceholderPicture(const QString &caption)
     return picture;
 }
 
-void TDeck::DrawCardEdge(QImage &bitmap)
+void Deck::DrawCardEdge(QImage &bitmap)
 {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
         return;
@@ -464,7 +464,7 @@ void TDeck::DrawCardEdge(QImage &bitmap)
     }
 }
 
-void TDeck::ResizeTableBack(int width, int height)
+void Deck::ResizeTableBack(int width, int height)
 {
     QImage table = vtx::ResampleLanczos3(m_fullBack, width, height);
     // Emboss: each channel against the next pixel to the right, taken before it changes;

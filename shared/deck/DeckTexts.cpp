@@ -1,9 +1,9 @@
 #include "DeckTexts.h"
 
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "RtfText.h"
-#include "VtxDeckIO.h"
 
 #include <QFileInfo>
 
@@ -17,15 +17,15 @@ namespace {
 struct CardField
 {
     const char *section;
-    QString TCardDescription::*field;
+    QString CardDescription::*field;
 };
 const CardField kCardFields[6] = {
-    {"CardName", &TCardDescription::Name},
-    {"CardDescription", &TCardDescription::Description},
-    {"CardTextNormal", &TCardDescription::TextNormal},
-    {"CardTextTurned", &TCardDescription::TextTurned},
-    {"CardSense", &TCardDescription::Sense},
-    {"CardAddition", &TCardDescription::Addition},
+    {"CardName", &CardDescription::Name},
+    {"CardDescription", &CardDescription::Description},
+    {"CardTextNormal", &CardDescription::TextNormal},
+    {"CardTextTurned", &CardDescription::TextTurned},
+    {"CardSense", &CardDescription::Sense},
+    {"CardAddition", &CardDescription::Addition},
 };
 
 QString Tag(const char *section, int n)
@@ -34,7 +34,7 @@ QString Tag(const char *section, int n)
 }
 
 // Every text of the card that is blank after trimming, from the generic sections of n.
-void FillFromGeneric(TDescriptionFile &generic, int n, TCardDescription &card)
+void FillFromGeneric(DescriptionFile &generic, int n, CardDescription &card)
 {
     for (const CardField &f : kCardFields)
         if (IsBlank(card.*f.field))
@@ -43,12 +43,12 @@ void FillFromGeneric(TDescriptionFile &generic, int n, TCardDescription &card)
 
 } // namespace
 
-bool LoadFolderDeckTexts(TDeck &deck, const QString &deckInfoPath, const QString &genericInfoPath,
+bool LoadFolderDeckTexts(Deck &deck, const QString &deckInfoPath, const QString &genericInfoPath,
                          QStringList *pictureFileNames)
 {
     deck.SetIsDeckFile(false);
     deck.SetStrengthIsEight(true);
-    TDescriptionFile own;
+    DescriptionFile own;
     const bool hasOwn = QFileInfo(deckInfoPath).isFile() && own.Open(deckInfoPath);
     deck.SetHasOwnTexts(hasOwn);
     // Missing sections (and a missing file) read as empty texts and false flags.
@@ -66,12 +66,12 @@ bool LoadFolderDeckTexts(TDeck &deck, const QString &deckInfoPath, const QString
         suits[s] = own.ReadSection(suitTags[s]);
     deck.SetSuitNames(suits);
     for (int n = 0; n < kCardCount; ++n) {
-        TCardDescription &card = deck.Info(n);
+        CardDescription &card = deck.Info(n);
         for (const CardField &f : kCardFields)
             card.*f.field = own.ReadSection(Tag(f.section, n));
     }
 
-    TDescriptionFile generic;
+    DescriptionFile generic;
     const bool genericRead = generic.Open(genericInfoPath);
     if (pictureFileNames)
         pictureFileNames->clear();
@@ -84,11 +84,11 @@ bool LoadFolderDeckTexts(TDeck &deck, const QString &deckInfoPath, const QString
     return genericRead;
 }
 
-QStringList DeckFileSourceLines(const TVtxDeckIO &io)
+QStringList DeckFileSourceLines(const DeckContainer &io)
 {
     const QString notice = io.TextHeader().RightsNotice();
     const int count = std::clamp(io.TextHeader().TextKindCount(), 0, int(kTextKinds));
-    QStringList lines = TVtxDeckIO::ReadTextList(io.BlockStream(kBlockSources), count);
+    QStringList lines = DeckContainer::ReadTextList(io.BlockStream(kBlockSources), count);
     while (lines.size() < 5)
         lines << QString();
     for (QString &line : lines) {
@@ -100,9 +100,9 @@ QStringList DeckFileSourceLines(const TVtxDeckIO &io)
     return lines;
 }
 
-bool LoadDeckFileTexts(TDeck &deck, const TVtxDeckIO &io, const QString &genericInfoPath)
+bool LoadDeckFileTexts(Deck &deck, const DeckContainer &io, const QString &genericInfoPath)
 {
-    const TDeckTextHeader &th = io.TextHeader();
+    const DeckTextHeader &th = io.TextHeader();
     deck.SetIsDeckFile(true);
     deck.SetDeckName(io.ReadText(kBlockDeckName));
     deck.SetPossibleTurned(th.PossibleTurned());
@@ -123,26 +123,26 @@ bool LoadDeckFileTexts(TDeck &deck, const TVtxDeckIO &io, const QString &generic
 
     const QStringList sources = DeckFileSourceLines(io);
     const QStringList names =
-        TVtxDeckIO::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
-    const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
+        DeckContainer::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
+    const DeckContainer::CardTexts texts = io.ReadCardTexts();
     const QString placeholder = QString::fromUtf8(kTextNotSupplied);
 
     struct Kind
     {
         int kind;
-        QString TCardDescription::*field;
+        QString CardDescription::*field;
         bool flag;
     };
     const Kind kinds[5] = {
-        {kTextNormal, &TCardDescription::TextNormal, th.HasTextNormal()},
-        {kTextTurned, &TCardDescription::TextTurned, th.HasTextTurned()},
-        {kTextDescription, &TCardDescription::Description, th.HasDescription()},
-        {kTextSense, &TCardDescription::Sense, th.HasSense()},
-        {kTextAddition, &TCardDescription::Addition, th.HasAddition()},
+        {kTextNormal, &CardDescription::TextNormal, th.HasTextNormal()},
+        {kTextTurned, &CardDescription::TextTurned, th.HasTextTurned()},
+        {kTextDescription, &CardDescription::Description, th.HasDescription()},
+        {kTextSense, &CardDescription::Sense, th.HasSense()},
+        {kTextAddition, &CardDescription::Addition, th.HasAddition()},
     };
     const int held = std::clamp(io.FileHeader().ArcanaCount(), 0, kCardCount);
     for (int n = 0; n < kCardCount; ++n) {
-        TCardDescription &card = deck.Info(n);
+        CardDescription &card = deck.Info(n);
         for (const CardField &f : kCardFields)
             (card.*f.field).clear();
         if (n >= held)
@@ -165,7 +165,7 @@ bool LoadDeckFileTexts(TDeck &deck, const TVtxDeckIO &io, const QString &generic
         }
     }
 
-    TDescriptionFile generic;
+    DescriptionFile generic;
     const bool genericRead = generic.Open(genericInfoPath);
     const bool strength8 = io.FileHeader().StrengthIsEight();
     for (int n = 0; n < kCardCount; ++n)
@@ -173,10 +173,10 @@ bool LoadDeckFileTexts(TDeck &deck, const TVtxDeckIO &io, const QString &generic
     return genericRead;
 }
 
-void MarkCardHeadings(TDeck &deck)
+void MarkCardHeadings(Deck &deck)
 {
     for (int n = 0; n < kCardCount; ++n) {
-        TCardDescription &card = deck.Info(n);
+        CardDescription &card = deck.Info(n);
         for (QString *text :
              {&card.Description, &card.TextNormal, &card.TextTurned, &card.Sense, &card.Addition})
             *text = MarkHeadings(*text);

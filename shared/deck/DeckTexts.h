@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-class TDeck;
+class Deck;
 
 namespace vtx {
 
-class TVtxDeckIO;
+class DeckContainer;
 
 // The text of a card whose deck promises a kind of text but brings none for the card.
 inline const char *const kTextNotSupplied =
@@ -21,7 +21,7 @@ inline const char *const kTextNotSupplied =
 // false and empty texts. Then every text still blank comes from the generic file, and
 // pictureFileNames (when given) receives [CardFileName n] of n = 0..77. IsDeckFile is set
 // false and StrengthIsEight true. False when the generic file cannot be read.
-bool LoadFolderDeckTexts(TDeck &deck, const QString &deckInfoPath, const QString &genericInfoPath,
+bool LoadFolderDeckTexts(Deck &deck, const QString &deckInfoPath, const QString &genericInfoPath,
                          QStringList *pictureFileNames = nullptr);
 
 // Texts of a deck file read into io: deck fields from its headers and blocks, card texts
@@ -29,13 +29,13 @@ bool LoadFolderDeckTexts(TDeck &deck, const QString &deckInfoPath, const QString
 // generic texts for whatever is still blank, with 8 and 11 exchanged for a deck without
 // StrengthIsEight. Records the file does not hold get only generic names and texts.
 // IsDeckFile is set. False when the generic file cannot be read.
-bool LoadDeckFileTexts(TDeck &deck, const TVtxDeckIO &io, const QString &genericInfoPath);
+bool LoadDeckFileTexts(Deck &deck, const DeckContainer &io, const QString &genericInfoPath);
 
 // Bold headings in Description, TextNormal, TextTurned, Sense and Addition of all cards.
-void MarkCardHeadings(TDeck &deck);
+void MarkCardHeadings(Deck &deck);
 
 // The deck file's source lines as the cards show them: five lines, a blank one replaced by
 // the rights notice, each with "© " in front unless it already has a "©".
-QStringList DeckFileSourceLines(const TVtxDeckIO &io);
+QStringList DeckFileSourceLines(const DeckContainer &io);
 
 } // namespace vtx

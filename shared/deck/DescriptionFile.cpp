@@ -54,7 +54,7 @@ QStringList SplitLines(const QString &text)
 
 } // namespace
 
-bool TDescriptionFile::Open(const QString &path)
+bool DescriptionFile::Open(const QString &path)
 {
     QByteArray bytes;
     if (path.isEmpty() || !ReadWholeFile(path, bytes)) {
@@ -66,7 +66,7 @@ bool TDescriptionFile::Open(const QString &path)
     return true;
 }
 
-void TDescriptionFile::SetBytes(const QByteArray &bytes)
+void DescriptionFile::SetBytes(const QByteArray &bytes)
 {
     m_lines = SplitLines(FromCp1251(bytes));
     m_tagLines.clear();
@@ -76,7 +76,7 @@ void TDescriptionFile::SetBytes(const QByteArray &bytes)
     m_open = true;
 }
 
-QString TDescriptionFile::ReadSection(const QString &tag)
+QString DescriptionFile::ReadSection(const QString &tag)
 {
     const auto found = m_tagLines.constFind(tag);
     if (found == m_tagLines.constEnd())
@@ -96,15 +96,15 @@ QString TDescriptionFile::ReadSection(const QString &tag)
     return TrimRightBlanks(content);
 }
 
-QString TDescriptionFile::ReadSectionOfFile(const QString &path, const QString &tag)
+QString DescriptionFile::ReadSectionOfFile(const QString &path, const QString &tag)
 {
-    TDescriptionFile file;
+    DescriptionFile file;
     if (!file.Open(path))
         return {};
     return file.ReadSection(tag);
 }
 
-void TDescriptionWriter::AddSection(const QString &tag, const QString &content)
+void DescriptionWriter::AddSection(const QString &tag, const QString &content)
 {
     m_text += tag + QLatin1String("\r\n");
     for (const QString &line : SplitLines(TrimRightBlanks(content)))
@@ -112,7 +112,7 @@ void TDescriptionWriter::AddSection(const QString &tag, const QString &content)
     m_text += tag + QLatin1String("\r\n");
 }
 
-QByteArray TDescriptionWriter::Bytes() const
+QByteArray DescriptionWriter::Bytes() const
 {
     return ToCp1251(m_text);
 }

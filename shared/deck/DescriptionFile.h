@@ -29,10 +29,10 @@ bool IsTrue(const QString &text);
 // current line past that closing line. A section without a closing tag runs to the end.
 // A tag that is not found gives an empty text and leaves the current line where it was,
 // so one missing section does not empty every section after it.
-class TDescriptionFile
+class DescriptionFile
 {
 public:
-    TDescriptionFile() = default;
+    DescriptionFile() = default;
 
     // False when the file cannot be read (the reader is then empty).
     bool Open(const QString &path);
@@ -55,7 +55,7 @@ private:
 };
 
 // Writes sections in the given order as Windows-1251 bytes with CR LF line ends.
-class TDescriptionWriter
+class DescriptionWriter
 {
 public:
     void AddSection(const QString &tag, const QString &content);

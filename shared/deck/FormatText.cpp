@@ -16,10 +16,10 @@ void ReplaceAll(QString &text, const QString &from, const QString &to)
 
 } // namespace
 
-QString FormatText(const QString &text, TFormatTextVariant variant)
+QString FormatText(const QString &text, FormatTextVariant variant)
 {
     const QString trimmed = TrimBlanks(text);
-    if (trimmed.isEmpty() && variant != TFormatTextVariant::SpreadInfo)
+    if (trimmed.isEmpty() && variant != FormatTextVariant::SpreadInfo)
         return QString();
 
     const QString crlf = QStringLiteral("\r\n");
@@ -30,12 +30,12 @@ QString FormatText(const QString &text, TFormatTextVariant variant)
     ReplaceAll(t, tab + u' ', tab);
     ReplaceAll(t, u' ' + crlf, crlf);
     t.replace(crlf, crlf + tab);
-    if (variant == TFormatTextVariant::DeckCreator)
+    if (variant == FormatTextVariant::DeckCreator)
         ReplaceAll(t, tab + tab, tab);
     else
         t.replace(tab + tab, tab);
     t.replace(tab + crlf, crlf);
-    if (variant == TFormatTextVariant::DeckCreator)
+    if (variant == FormatTextVariant::DeckCreator)
         t = TrimRightBlanks(t);
     return t;
 }

@@ -6,13 +6,13 @@
 
 namespace vtx {
 
-enum class TFormatTextVariant {
+enum class FormatTextVariant {
     PositionEditor, // the spread editor's position texts: a blank text stays empty
     SpreadInfo,     // the spread description: a blank text becomes a single tab
     DeckCreator,    // the deck creator: double tabs removed until none, trailing blanks cut
 };
 
 QString FormatText(const QString &text,
-                   TFormatTextVariant variant = TFormatTextVariant::PositionEditor);
+                   FormatTextVariant variant = FormatTextVariant::PositionEditor);
 
 } // namespace vtx

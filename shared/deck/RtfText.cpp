@@ -1,8 +1,8 @@
 #include "RtfText.h"
 
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "RtfReader.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QClipboard>
@@ -365,19 +365,19 @@ QString DeckDescriptionRtf(const QString &deckFilePath)
 {
     QString description;
     if (QFileInfo(deckFilePath).isFile())
-        description = TVtxDeckIO::ReadDescription(deckFilePath);
+        description = DeckContainer::ReadDescription(deckFilePath);
     return DescriptionDocument(description);
 }
 
 QString FolderDeckDescriptionRtf(const QString &descriptionFilePath)
 {
     return DescriptionDocument(
-        TDescriptionFile::ReadSectionOfFile(descriptionFilePath, QStringLiteral("[Dop0]")));
+        DescriptionFile::ReadSectionOfFile(descriptionFilePath, QStringLiteral("[Dop0]")));
 }
 
 // ---- Clipboard --------------------------------------------------------------------------
 
-QMimeData *TRTFClipboard::MakeMimeData(const QString &text)
+QMimeData *RtfClipboard::MakeMimeData(const QString &text)
 {
     auto *mime = new QMimeData;
     const QByteArray bytes = ToCp1251(text);
@@ -390,7 +390,7 @@ QMimeData *TRTFClipboard::MakeMimeData(const QString &text)
     return mime;
 }
 
-void TRTFClipboard::SetRtf(const QString &text, QClipboard *clipboard)
+void RtfClipboard::SetRtf(const QString &text, QClipboard *clipboard)
 {
     if (!clipboard)
         clipboard = QGuiApplication::clipboard();

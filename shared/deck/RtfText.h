@@ -48,7 +48,7 @@ QString FolderDeckDescriptionRtf(const QString &descriptionFilePath);
 
 // Puts RTF on the clipboard: under the "Rich Text Format" name (bytes and a zero byte), the
 // MIME types Linux word processors read, and plain text for everything else.
-class TRTFClipboard
+class RtfClipboard
 {
 public:
     static void SetRtf(const QString &text, QClipboard *clipboard = nullptr);

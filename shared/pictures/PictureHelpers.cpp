@@ -228,7 +228,7 @@ void RotateHalfTurnInto(const QImage &source, QImage &target)
     p.drawImage(0, 0, turned);
 }
 
-TvtxRng::TvtxRng(const QRect &rectangle, double angle)
+CardHitMask::CardHitMask(const QRect &rectangle, double angle)
 {
     const int w = std::max(0, rectangle.width());
     const int h = std::max(0, rectangle.height());
@@ -255,7 +255,7 @@ TvtxRng::TvtxRng(const QRect &rectangle, double angle)
     }
 }
 
-bool TvtxRng::Contains(int x, int y) const
+bool CardHitMask::Contains(int x, int y) const
 {
     return x >= 0 && x < MaskWidth && y >= 0 && y < MaskHeight && Mask(x, y);
 }

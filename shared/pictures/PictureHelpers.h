@@ -39,10 +39,10 @@ void RotateHalfTurn(QImage &picture);
 void RotateHalfTurnInto(const QImage &source, QImage &target);
 
 // The hit mask of a card rectangle turned by angle degrees.
-class TvtxRng
+class CardHitMask
 {
 public:
-    TvtxRng(const QRect &rectangle, double angle);
+    CardHitMask(const QRect &rectangle, double angle);
 
     bool Contains(int x, int y) const;
     bool Mask(int x, int y) const { return m_mask[std::size_t(x) * MaskHeight + y] != 0; }

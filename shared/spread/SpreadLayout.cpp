@@ -1,6 +1,6 @@
 // Fitting the positions of a spread onto the reading table, handing them out in dealing
 // order, and the sketch picture of a spread.
-#include "Createrasklad.h"
+#include "Spread.h"
 
 #include "PictureHelpers.h"
 #include "vtxUtils.h"
@@ -27,7 +27,7 @@ int SumBefore(const std::vector<int> &values, int end)
 
 } // namespace
 
-void TCreaterasklad::ComputeLayout(int cardWidth, int cardHeight, int areaWidth, int areaHeight)
+void Spread::ComputeLayout(int cardWidth, int cardHeight, int areaWidth, int areaHeight)
 {
     const int W = qMax(cardWidth, 1);
     const int H = qMax(cardHeight, 1);
@@ -70,7 +70,7 @@ void TCreaterasklad::ComputeLayout(int cardWidth, int cardHeight, int areaWidth,
         std::fill(rows.begin(), rows.end(), hh);
         for (int i = minX; i <= maxX; ++i) {
             for (int j = minY; j <= maxY; ++j) {
-                const TCardRasklad &cell = *Cells[i][j];
+                const SpreadCell &cell = *Cells[i][j];
                 if (cell.PIndex == -1)
                     continue;
                 int m = 0;
@@ -142,7 +142,7 @@ void TCreaterasklad::ComputeLayout(int cardWidth, int cardHeight, int areaWidth,
     const int ch = Round(2 * hh - 20.0 * hh / 110);
     for (int i = minX; i <= maxX; ++i) {
         for (int j = minY; j <= maxY; ++j) {
-            TCardRasklad &cell = *Cells[i][j];
+            SpreadCell &cell = *Cells[i][j];
             if (cell.PIndex == -1)
                 continue;
             const QSize turned = RotatedSize(cw - 2, ch - 2, cell.Angle);
@@ -163,7 +163,7 @@ void TCreaterasklad::ComputeLayout(int cardWidth, int cardHeight, int areaWidth,
     }
 }
 
-void TCreaterasklad::GetPosition(int n, TPosDescAll &position) const
+void Spread::GetPosition(int n, LaidPosition &position) const
 {
     const int s = LaidSignCount;
     const int p = PositionCount;
@@ -193,8 +193,7 @@ void TCreaterasklad::GetPosition(int n, TPosDescAll &position) const
     }
 }
 
-void TCreaterasklad::RenderSketch(QImage &target, QSize cardSize, QSize areaSize,
-                                  const QImage *background)
+void Spread::RenderSketch(QImage &target, QSize cardSize, QSize areaSize, const QImage *background)
 {
     ComputeLayout(cardSize.width(), cardSize.height(), areaSize.width(), areaSize.height());
     const bool withBackground = background && !background->isNull();
@@ -203,7 +202,7 @@ void TCreaterasklad::RenderSketch(QImage &target, QSize cardSize, QSize areaSize
     if (PositionCount == 0)
         return;
 
-    TPosDescAll first;
+    LaidPosition first;
     GetPosition(0, first);
     QImage card;
     if (withBackground && first.CardWidth > 0 && first.CardHeight > 0) {
@@ -221,7 +220,7 @@ void TCreaterasklad::RenderSketch(QImage &target, QSize cardSize, QSize areaSize
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int n = 0; n < PositionCount; ++n) {
-        TPosDescAll position;
+        LaidPosition position;
         GetPosition(n, position);
         const int w = position.CardWidth;
         const int h = position.CardHeight;

@@ -1,6 +1,6 @@
 #pragma once
 // The section text format of spread files and position files: a value stands between two
-// identical header lines ("[RaskladName]" ... "[RaskladName]") and sections are read
+// identical header lines ("[SpreadName]" ... "[SpreadName]") and sections are read
 // forwards in file order.
 
 #include <QByteArray>

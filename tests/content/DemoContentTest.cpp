@@ -3,14 +3,14 @@
 #include "DemoContent.h"
 #include "CardTexts.h"
 #include "ContentSeed.h"
-#include "Createrasklad.h"
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DeckTexts.h"
 #include "DemoSpreads.h"
 #include "DescriptionFile.h"
 #include "JpegCodec.h"
 #include "PictureHelpers.h"
-#include "VtxDeckIO.h"
+#include "Spread.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ const QSize kCardSize(kCardPictureWidth, kCardPictureHeight);
 TEST(DemoContent, GenericFilesAndFolderDeckPictures)
 {
     EXPECT_EQ(PictureSize(ContentPath("Cards/BG1.jpg")), QSize(1280, 960));
-    vtx::TDescriptionFile generic;
+    vtx::DescriptionFile generic;
     ASSERT_TRUE(generic.Open(ContentPath("Cards/Info.dat")));
     for (int n = 0; n < kCardCount; ++n) {
         const QString name = generic.ReadSection(QStringLiteral("[CardFileName%1]").arg(n));
@@ -58,7 +58,7 @@ TEST(DemoContent, GenericFilesAndFolderDeckPictures)
 
 TEST(DemoContent, FolderDeckDescriptionFile)
 {
-    vtx::TDescriptionFile info;
+    vtx::DescriptionFile info;
     ASSERT_TRUE(info.Open(ContentPath("Cards/Demo/Info.dat")));
     // The sections are read forwards, in this order.
     EXPECT_EQ(info.ReadSection("[DeckName]"), "Демонстрационная колода");
@@ -72,7 +72,7 @@ TEST(DemoContent, FolderDeckDescriptionFile)
     EXPECT_EQ(info.ReadSection("[SWORDS]"), "Мечи");
     EXPECT_EQ(info.ReadSection("[COINS]"), "Денарии");
     const QString dop =
-        vtx::TDescriptionFile::ReadSectionOfFile(ContentPath("Cards/Demo/Info.dat"), "[Dop0]");
+        vtx::DescriptionFile::ReadSectionOfFile(ContentPath("Cards/Demo/Info.dat"), "[Dop0]");
     EXPECT_TRUE(dop.startsWith("<center><b>Демонстрационная колода</b></center>\r\n"));
 }
 
@@ -80,10 +80,10 @@ TEST(DemoContent, DeckFileHasJusticeEightAndItsOwnTexts)
 {
     const QString path = ContentPath("Cards/DemoFile/DemoFile.vxk");
     vtx::RecordingSink sink;
-    vtx::TVtxDeckIO io;
+    vtx::DeckContainer io;
     ASSERT_TRUE(io.ReadDeckFile(path));
     EXPECT_TRUE(sink.entries.empty());
-    const vtx::TDeckFileHeader &header = io.FileHeader();
+    const vtx::DeckFileHeader &header = io.FileHeader();
     EXPECT_EQ(header.Kind(), 0);
     EXPECT_FALSE(header.IsPackage());
     EXPECT_FALSE(header.StrengthIsEight());
@@ -91,7 +91,7 @@ TEST(DemoContent, DeckFileHasJusticeEightAndItsOwnTexts)
     EXPECT_EQ(header.BlankCount(), 2);
     EXPECT_TRUE(header.HasBackground());
     EXPECT_TRUE(header.HasBoxBack());
-    const vtx::TDeckTextHeader &text = io.TextHeader();
+    const vtx::DeckTextHeader &text = io.TextHeader();
     EXPECT_TRUE(text.PossibleTurned());
     EXPECT_TRUE(text.HasDescription());
     EXPECT_FALSE(text.HasTextNormal());
@@ -99,7 +99,7 @@ TEST(DemoContent, DeckFileHasJusticeEightAndItsOwnTexts)
 
     EXPECT_EQ(io.ReadText(vtx::kBlockDeckName), "Колода в одном файле");
     const QStringList names =
-        vtx::TVtxDeckIO::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
+        vtx::DeckContainer::ReadTextList(io.BlockStream(vtx::kBlockNames), io.BlockCount());
     EXPECT_EQ(names[20 + 8], "VIII Справедливость");
     EXPECT_EQ(names[20 + 11], "XI Сила");
     EXPECT_EQ(names[20 + 77], "Король Денариев");
@@ -122,7 +122,7 @@ TEST(DemoContent, DeckFileHasJusticeEightAndItsOwnTexts)
     }
     EXPECT_TRUE(io.BlockStream(vtx::kBlockExtraArcana).isEmpty());
     EXPECT_TRUE(io.BlockStream(101).isEmpty());
-    EXPECT_TRUE(vtx::TVtxDeckIO::ReadDescription(path).contains("Справедливость"));
+    EXPECT_TRUE(vtx::DeckContainer::ReadDescription(path).contains("Справедливость"));
 }
 
 TEST(DemoContent, EverySpreadLoadsWithItsTexts)
@@ -133,23 +133,23 @@ TEST(DemoContent, EverySpreadLoadsWithItsTexts)
     for (const SpreadDefinition &def : definitions) {
         SCOPED_TRACE(def.file.toStdString());
         const QString path = ContentPath("Arranging/" + def.file);
-        EXPECT_EQ(vtx::TCreaterasklad::DetectFormat(path), def.textFormat ? 1 : 2);
+        EXPECT_EQ(vtx::Spread::DetectFormat(path), def.textFormat ? 1 : 2);
         vtx::RecordingSink sink;
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         ASSERT_NO_THROW(spread.LoadFromFile(path));
         EXPECT_TRUE(sink.entries.empty());
-        EXPECT_EQ(spread.RaskladName, def.name);
-        EXPECT_EQ(spread.Autor, def.author);
-        EXPECT_EQ(spread.RaskladDescription, def.description);
+        EXPECT_EQ(spread.SpreadName, def.name);
+        EXPECT_EQ(spread.Author, def.author);
+        EXPECT_EQ(spread.SpreadDescription, def.description);
         EXPECT_EQ(spread.Minor, def.minor);
         EXPECT_EQ(spread.PGCount, def.groupCount);
         EXPECT_EQ(spread.PositionCount, int(def.positions.size()));
         for (const SpreadPosition &p : def.positions) {
-            const vtx::TCardRasklad *cell = spread.Cell(p.col, p.row);
+            const vtx::SpreadCell *cell = spread.Cell(p.col, p.row);
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->PIndex, p.index);
             EXPECT_EQ(cell->Angle, p.angle);
-            EXPECT_EQ(cell->Kind, vtx::TCardRasklad::kDescribed);
+            EXPECT_EQ(cell->Kind, vtx::SpreadCell::kDescribed);
             // The older format gives position texts a leading tab.
             EXPECT_EQ(cell->PosText, (def.textFormat ? "\t" : "") + p.text);
             for (const PositionMeaning &m : p.meanings) {
@@ -182,13 +182,13 @@ TEST(DemoContent, SpreadsCoverWhatTheReadingsNeed)
 }
 TEST(DemoContent, CelticCrossOverlapsOnlyAtTheCrossingCard)
 {
-    vtx::TCreaterasklad spread;
+    vtx::Spread spread;
     spread.LoadFromFile(ContentPath("Arranging/celtic.vxa"));
     spread.ComputeLayout(100, 160, 1200, 800);
     ASSERT_EQ(spread.PositionCount, 10);
     std::vector<QRect> boxes;
     for (int n = 0; n < spread.PositionCount; ++n) {
-        vtx::TPosDescAll position;
+        vtx::LaidPosition position;
         spread.GetPosition(n, position);
         const QSize turned =
             vtx::RotatedSize(position.CardWidth, position.CardHeight, position.Angle);
@@ -211,7 +211,7 @@ TEST(DemoContent, BothDecksGetFullTextsWithJusticeAndStrengthInPlace)
     ASSERT_TRUE(LoadCardTexts(VX_CONTENT_TEXTS, generic));
     const QString genericPath = ContentPath("Cards/Info.dat");
 
-    TDeck folder;
+    Deck folder;
     QStringList pictures;
     ASSERT_TRUE(vtx::LoadFolderDeckTexts(folder, ContentPath("Cards/Demo/Info.dat"), genericPath,
                                          &pictures));
@@ -219,9 +219,9 @@ TEST(DemoContent, BothDecksGetFullTextsWithJusticeAndStrengthInPlace)
     EXPECT_TRUE(folder.PossibleTurned());
     EXPECT_TRUE(folder.HasOwnTexts());
 
-    vtx::TVtxDeckIO io;
+    vtx::DeckContainer io;
     ASSERT_TRUE(io.ReadDeckFile(ContentPath("Cards/DemoFile/DemoFile.vxk")));
-    TDeck file;
+    Deck file;
     ASSERT_TRUE(vtx::LoadDeckFileTexts(file, io, genericPath));
     EXPECT_FALSE(file.StrengthIsEight());
     EXPECT_EQ(file.DeckName(), "Колода в одном файле");
@@ -229,8 +229,8 @@ TEST(DemoContent, BothDecksGetFullTextsWithJusticeAndStrengthInPlace)
     for (int card = 0; card < kCardCount; ++card) {
         SCOPED_TRACE(card);
         EXPECT_EQ(pictures.value(card), CardPictureFileName(card));
-        for (const TDeck *deck : {&folder, &file}) {
-            const TCardDescription &info = deck->Card(card).Info;
+        for (const Deck *deck : {&folder, &file}) {
+            const CardDescription &info = deck->Card(card).Info;
             EXPECT_EQ(info.Name, CardTitle(card, deck->StrengthIsEight()));
             for (const QString *text : {&info.Description, &info.TextNormal, &info.TextTurned,
                                         &info.Sense, &info.Addition})
@@ -269,15 +269,15 @@ TEST(DemoContent, BothDecksOpenFullWithOnlyTheNewDeckMessage)
     for (const auto &d : decks) {
         SCOPED_TRACE(d.path);
         vtx::RecordingSink sink;
-        TDeck deck;
+        Deck deck;
         deck.SetScreenHeight(1024);
         ASSERT_TRUE(deck.OpenDeck(home.filePath(d.path), d.isDeckFile));
-        EXPECT_EQ(deck.DeckType(), dtFull);
+        EXPECT_EQ(deck.Kind(), dtFull);
         EXPECT_EQ(sink.Texts(), QStringList({"Это новая колода, хорошенько перетасуйте её."}));
         EXPECT_EQ(deck.StrengthIsEight(), d.strengthIsEight);
         EXPECT_EQ(QSize(deck.CardWidth(), deck.CardHeight()), kCardSize);
         for (int card = 0; card < kCardCount; ++card) {
-            const TCardDescription &info = deck.Card(card).Info;
+            const CardDescription &info = deck.Card(card).Info;
             EXPECT_EQ(info.Picture.size(), kCardSize) << card;
             for (const QString *text : {&info.Name, &info.Description, &info.TextNormal,
                                         &info.TextTurned, &info.Sense, &info.Addition})

@@ -78,9 +78,9 @@ protected:
         QDir().mkpath(folder);
         for (const QFileInfo &file : QDir(DemoDeckFolder()).entryInfoList({"*.jpg"}, QDir::Files))
             QFile::copy(file.filePath(), folder + '/' + file.fileName());
-        vtx::TDescriptionFile generic;
+        vtx::DescriptionFile generic;
         EXPECT_TRUE(generic.Open(PathOf("Cards/Info.dat")));
-        vtx::TDescriptionWriter info;
+        vtx::DescriptionWriter info;
         info.AddSection("[DeckName]", "Демонстрационная колода");
         info.AddFlag("[POSSIBLE_TURNED]", true);
         info.AddSection("[COPYRIGHT]", "© Vaticinatorix");

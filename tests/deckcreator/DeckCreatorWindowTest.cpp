@@ -6,13 +6,13 @@
 #include "ArchiveAttach.h"
 #include "Deck.h"
 #include "DeckBuild.h"
+#include "DeckContainer.h"
+#include "DeckCreatorWindow.h"
+#include "DeckRegistry.h"
 #include "DeckTexts.h"
+#include "PresetsDialog.h"
+#include "PreviewLabel.h"
 #include "RtfText.h"
-#include "Unit1.h"
-#include "UnitDMDeck.h"
-#include "UnitDeckInfo.h"
-#include "UnitPreview.h"
-#include "VtxDeckIO.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,27 +41,27 @@ struct Presets
 class CreatorWindow : public CreatorFolder
 {
 protected:
-    std::unique_ptr<TForm1> NewWindow()
+    std::unique_ptr<DeckCreatorWindow> NewWindow()
     {
-        auto window = std::make_unique<TForm1>(Folder());
+        auto window = std::make_unique<DeckCreatorWindow>(Folder());
         window->resize(1200, 800);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        TDeckCreatorOpeners &o = window->Openers();
+        DeckCreatorOpeners &o = window->Openers();
         o.OpenFile = [this](QWidget *, const QString &, const QString &, const QString &) {
             return m_nextFile;
         };
-        o.AskPresets = [this](TFormDeckInfo &dialog) {
+        o.AskPresets = [this](PresetsDialog &dialog) {
             if (!m_presets)
                 return false;
-            TDeckBasicsFields *f = dialog.Fields();
+            DeckBasicsFields *f = dialog.Fields();
             f->ArcanaCount()->setCurrentText(m_presets->arcana);
             f->BlankCount()->setCurrentText(m_presets->blanks);
             QTest::keyClicks(f->UniqueNameField(), m_presets->name);
             dialog.accept();
             return dialog.result() == QDialog::Accepted;
         };
-        o.ChooseFolder = [this](TFormExportDir &dialog) {
+        o.ChooseFolder = [this](ExportFolderDialog &dialog) {
             dialog.FolderField()->setText(m_nextFolder);
             dialog.accept();
             return dialog.result() == QDialog::Accepted;
@@ -69,7 +69,7 @@ protected:
         return window;
     }
 
-    static void Trigger(TForm1 &window, const char *name)
+    static void Trigger(DeckCreatorWindow &window, const char *name)
     {
         QAction *action = window.findChild<QAction *>(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
@@ -78,7 +78,7 @@ protected:
     }
 
     // A new project filled from the older-format folder through both import commands.
-    void FillFromOldFormat(TForm1 &window, const Presets &presets)
+    void FillFromOldFormat(DeckCreatorWindow &window, const Presets &presets)
     {
         m_presets = presets;
         Trigger(window, "ActionNewPackage");
@@ -109,9 +109,9 @@ protected:
     std::optional<Presets> m_presets;
 };
 
-std::vector<TProjectRow> AllRows(TForm1 &window)
+std::vector<ProjectRow> AllRows(DeckCreatorWindow &window)
 {
-    return window.Project().Rows(TRowFilter::All);
+    return window.Project().Rows(RowFilter::All);
 }
 
 } // namespace
@@ -123,12 +123,12 @@ TEST_F(CreatorWindow, FirstStartCreatesTheTableAndDisablesTheProjectCommands)
     for (const char *name : {"ActionImportOldPictures", "ActionImportOldDescriptions",
                              "ActionSavePackage", "ActionCreateDeck"})
         EXPECT_FALSE(window->findChild<QAction *>(name)->isEnabled()) << name;
-    EXPECT_FALSE(window->Pages()->widget(TForm1::PagePictures)->isEnabled());
+    EXPECT_FALSE(window->Pages()->widget(DeckCreatorWindow::PagePictures)->isEnabled());
     EXPECT_TRUE(window->findChild<QAction *>("ActionNewPackage")->isEnabled());
     EXPECT_TRUE(AllRows(*window).empty());
 
     // A second creator on the same folder would empty the first one's table: it stops.
-    TForm1 second(Folder());
+    DeckCreatorWindow second(Folder());
     EXPECT_FALSE(second.Ready());
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors()[0].contains("уже работает")) << Errors()[0].toStdString();
@@ -164,16 +164,16 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
         tail << grid->item(r, 0)->text();
     EXPECT_EQ(tail, QStringList({" 79", " 80", "A", "B", "C", "D"}));
 
-    const TVtxDeckIO &deck = window->Project().Deck();
+    const DeckContainer &deck = window->Project().Container();
     for (int n = 0; n < 78; ++n) {
-        const QString file = m_oldFolder + '/' + TVtxDeckIO::PictureFileName(20 + n);
+        const QString file = m_oldFolder + '/' + DeckContainer::PictureFileName(20 + n);
         ASSERT_NE(deck.PictureStream(20 + n), nullptr) << n;
         EXPECT_EQ(*deck.PictureStream(20 + n), ReadBytes(file)) << n;
     }
     EXPECT_EQ(*deck.PictureStream(kBlockBack), ReadBytes(m_oldFolder + "/BackL.jpg"));
     EXPECT_EQ(window->Project().Row(kBlockBackground).OriginalPath, ""); // no Table.jpg
     EXPECT_EQ(window->Project().Row(kBlockBack).OriginalPath, QString::fromUtf8(kAddedMark));
-    const TProjectRow card5 = window->Project().Row(25);
+    const ProjectRow card5 = window->Project().Row(25);
     EXPECT_EQ(card5.TextNormal, TrimRightBlanks(Old(5).normal)); // source after "©" cut off
     EXPECT_EQ(card5.Sense, Old(5).sense);
     EXPECT_EQ(card5.Name, Old(5).name);
@@ -181,9 +181,9 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
     // Saved as a package and loaded back in a fresh window: every row and picture equal.
     Trigger(*window, "ActionSavePackage");
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
-    const QString package = window->WorkIni().PackageFolder + "DemoTarot.vxo";
+    const QString package = window->Settings().PackageFolder + "DemoTarot.vxo";
     ASSERT_TRUE(QFileInfo(package).isFile());
-    const std::vector<TProjectRow> before = AllRows(*window);
+    const std::vector<ProjectRow> before = AllRows(*window);
     const std::vector<QByteArray> pictures = [&] {
         std::vector<QByteArray> p;
         for (int id = 0; id < deck.BlockCount(); ++id)
@@ -197,10 +197,10 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
     auto loaded = NewWindow();
     m_nextFile = package;
     Trigger(*loaded, "ActionLoadPackage");
-    const std::vector<TProjectRow> after = AllRows(*loaded);
+    const std::vector<ProjectRow> after = AllRows(*loaded);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
-        const TProjectRow &a = after[i], &b = before[i];
+        const ProjectRow &a = after[i], &b = before[i];
         EXPECT_EQ(a.ID, b.ID);
         EXPECT_EQ(a.Name, b.Name) << a.ID;
         EXPECT_EQ(a.OriginalPath, b.OriginalPath) << a.ID;
@@ -211,32 +211,32 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
         EXPECT_EQ(a.Addition, b.Addition) << a.ID;
     }
     for (int id : {7, 8, 9, 10, 20, 45, 97, 99, 100})
-        EXPECT_EQ(loaded->Project().Deck().BlockStream(id), pictures[id]) << id;
-    EXPECT_EQ(loaded->Project().Deck().ReadText(kBlockDeckName), "Демонстрационная колода");
+        EXPECT_EQ(loaded->Project().Container().BlockStream(id), pictures[id]) << id;
+    EXPECT_EQ(loaded->Project().Container().ReadText(kBlockDeckName), "Демонстрационная колода");
 
     // Built: the deck folder with its deck file, and the archive beside it.
     Trigger(*loaded, "ActionCreateDeck");
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
-    const QString deckFile = loaded->WorkIni().DeckFolder + "DemoTarot/DemoTarot.vxk";
-    const QString archive = loaded->WorkIni().DeckFolder + "DemoTarot.zip";
+    const QString deckFile = loaded->Settings().DeckFolder + "DemoTarot/DemoTarot.vxk";
+    const QString archive = loaded->Settings().DeckFolder + "DemoTarot.zip";
     ASSERT_TRUE(QFileInfo(deckFile).isFile());
     ASSERT_TRUE(QFileInfo(archive).isFile());
     EXPECT_TRUE(m_sink.Texts().last().startsWith("Колода создана."));
 
-    TVtxDeckIO built;
+    DeckContainer built;
     ASSERT_TRUE(built.ReadDeckFile(deckFile));
     EXPECT_FALSE(built.FileHeader().IsPackage());
     EXPECT_EQ(built.FileHeader().FileName(), "DemoTarot");
 
     // The readings program opens it: every card's picture, name and texts, and the back.
     const QStringList sources = DeckFileSourceLines(built);
-    TDeck opened;
+    Deck opened;
     ASSERT_TRUE(opened.OpenDeck(deckFile, true));
-    EXPECT_EQ(opened.DeckType(), dtFull);
+    EXPECT_EQ(opened.Kind(), dtFull);
     for (int n = 0; n < 78; ++n) {
-        const TCardDescription &card = opened.Info(n);
+        const CardDescription &card = opened.Info(n);
         EXPECT_EQ(card.Picture.Jpeg(),
-                  ReadBytes(m_oldFolder + '/' + TVtxDeckIO::PictureFileName(20 + n)))
+                  ReadBytes(m_oldFolder + '/' + DeckContainer::PictureFileName(20 + n)))
             << n;
         EXPECT_EQ(card.Name, TrimBlanks(Old(n).name)) << n;
         const QString normal = n == 5 ? TrimRightBlanks(Old(n).normal) : Old(n).normal;
@@ -248,18 +248,18 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
     // The archive attaches as it is through the readings program's archive code into
     // another installation: installed, registered as a deck file deck, and it opens.
     QTemporaryDir other;
-    TFormDMDeck registry(other.path());
-    TArchiveAttacher attacher(registry, other.path(), TAttachMode::Decks);
+    DeckRegistry registry(other.path());
+    ArchiveAttacher attacher(registry, other.path(), AttachMode::Decks);
     QStringList log;
-    const TAttachResult result = attacher.AttachArchive(archive, log);
+    const AttachResult result = attacher.AttachArchive(archive, log);
     ASSERT_TRUE(result.attached) << result.reason.toStdString() << log.join('\n').toStdString();
     EXPECT_EQ(result.deckFolders, QStringList{"DemoTarot"});
     EXPECT_EQ(ReadBytes(other.path() + "/Cards/DemoTarot/DemoTarot.vxk"), ReadBytes(deckFile));
-    const TInfoDeck info = registry.GetDeckInfo(other.path() + "/Cards/DemoTarot");
+    const DeckInfo info = registry.GetDeckInfo(other.path() + "/Cards/DemoTarot");
     ASSERT_FALSE(info.NotFound);
     EXPECT_TRUE(info.IsDeckFile);
     EXPECT_EQ(info.DeckName, "Демонстрационная колода");
-    TDeck attached;
+    Deck attached;
     ASSERT_TRUE(attached.OpenDeck(info.OpenPath, info.IsDeckFile));
     EXPECT_EQ(attached.Info(77).Picture.Jpeg(), opened.Info(77).Picture.Jpeg());
     m_sink.answers = {Answer::No};
@@ -275,14 +275,14 @@ TEST_F(CreatorWindow, MajorOnlyAndSeventyNineWithThreeBlanksAreBuilt)
         EXPECT_EQ(window->findChild<QTableWidget *>("GridPictures")->rowCount(), 4 + 22);
         Trigger(*window, "ActionCreateDeck");
         ASSERT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
-        const QString deckFile = window->WorkIni().DeckFolder + "Major22/Major22.vxk";
-        TVtxDeckIO built;
+        const QString deckFile = window->Settings().DeckFolder + "Major22/Major22.vxk";
+        DeckContainer built;
         ASSERT_TRUE(built.ReadDeckFile(deckFile));
         EXPECT_EQ(built.FileHeader().ArcanaCount(), 22);
         EXPECT_EQ(built.PictureStream(20 + 22), nullptr);
-        TDeck opened;
+        Deck opened;
         ASSERT_TRUE(opened.OpenDeck(deckFile, true));
-        EXPECT_EQ(opened.DeckType(), dtMajor);
+        EXPECT_EQ(opened.Kind(), dtMajor);
         m_sink.answers = {Answer::No};
     }
     auto window = NewWindow();
@@ -296,7 +296,7 @@ TEST_F(CreatorWindow, MajorOnlyAndSeventyNineWithThreeBlanksAreBuilt)
     EXPECT_TRUE(Errors()[0].contains("Blank1.jpg")) << Errors()[0].toStdString();
     EXPECT_TRUE(Errors()[0].contains("Blank4.jpg"));
     EXPECT_FALSE(Errors()[0].contains("Blank2.jpg"));
-    EXPECT_FALSE(QFileInfo::exists(window->WorkIni().DeckFolder + "Tarot79"));
+    EXPECT_FALSE(QFileInfo::exists(window->Settings().DeckFolder + "Tarot79"));
     m_sink.entries.clear();
 
     const QByteArray tall = TestJpeg(800, 1600, Qt::darkGreen);
@@ -308,7 +308,7 @@ TEST_F(CreatorWindow, MajorOnlyAndSeventyNineWithThreeBlanksAreBuilt)
     QTest::mouseClick(window->findChild<QToolButton *>("ButtonChoose98"), Qt::LeftButton);
     m_nextFile = PathOf("small.jpg");
     QTest::mouseClick(window->findChild<QToolButton *>("ButtonChoose101"), Qt::LeftButton);
-    const TVtxDeckIO &deck = window->Project().Deck();
+    const DeckContainer &deck = window->Project().Container();
     QSize size;
     ASSERT_NE(deck.PictureStream(98), nullptr);
     ASSERT_TRUE(JpegSize(*deck.PictureStream(98), &size));
@@ -318,25 +318,25 @@ TEST_F(CreatorWindow, MajorOnlyAndSeventyNineWithThreeBlanksAreBuilt)
 
     Trigger(*window, "ActionCreateDeck");
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
-    const QString deckFile = window->WorkIni().DeckFolder + "Tarot79/Tarot79.vxk";
-    TVtxDeckIO built;
+    const QString deckFile = window->Settings().DeckFolder + "Tarot79/Tarot79.vxk";
+    DeckContainer built;
     ASSERT_TRUE(built.ReadDeckFile(deckFile));
     EXPECT_EQ(built.FileHeader().ArcanaCount(), 79);
     EXPECT_EQ(built.FileHeader().BlankCount(), 3);
     EXPECT_TRUE(built.FileHeader().Has79());
     for (int id = 98; id <= 101; ++id)
         EXPECT_NE(built.PictureStream(id), nullptr) << id;
-    TDeck opened;
+    Deck opened;
     ASSERT_TRUE(opened.OpenDeck(deckFile, true));
-    EXPECT_EQ(opened.DeckType(), dtFull);
+    EXPECT_EQ(opened.Kind(), dtFull);
     EXPECT_EQ(opened.BlankCard().Picture.Jpeg(), *built.PictureStream(99));
 
     // Deleting a picture asks first; "No" keeps it.
     m_sink.answers = {Answer::No, Answer::Yes};
     QTest::mouseClick(window->findChild<QToolButton *>("ButtonDelete101"), Qt::LeftButton);
-    EXPECT_NE(window->Project().Deck().PictureStream(101), nullptr);
+    EXPECT_NE(window->Project().Container().PictureStream(101), nullptr);
     QTest::mouseClick(window->findChild<QToolButton *>("ButtonDelete101"), Qt::LeftButton);
-    EXPECT_EQ(window->Project().Deck().PictureStream(101), nullptr);
+    EXPECT_EQ(window->Project().Container().PictureStream(101), nullptr);
     EXPECT_EQ(window->Project().Row(101).OriginalPath, "");
     EXPECT_EQ(m_sink.entries.back().text, "Удалить картинку из проекта?");
     m_sink.answers = {Answer::No};
@@ -360,7 +360,7 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
         auto window = NewWindow();
         m_presets = Presets{name};
         Trigger(*window, "ActionNewPackage");
-        window->Project().Deck().WriteText("Колода", kBlockDeckName);
+        window->Project().Container().WriteText("Колода", kBlockDeckName);
         m_sink.entries.clear();
         m_sink.answers = {c.answer};
         EXPECT_EQ(window->close(), c.closes);
@@ -368,7 +368,7 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
         EXPECT_EQ(m_sink.entries[0].caption, "Сохранение");
         EXPECT_EQ(m_sink.entries[0].text, "Возможно, изменения в редактируемом пакете не были "
                                           "сохранены.\r\nСохранить сейчас?");
-        EXPECT_EQ(QFileInfo::exists(window->WorkIni().PackageFolder + name + ".vxo"),
+        EXPECT_EQ(QFileInfo::exists(window->Settings().PackageFolder + name + ".vxo"),
                   c.packageWritten);
         // Only a save from the question clears the mark.
         EXPECT_EQ(window->Project().PossiblyChanged(), c.answer != Answer::Yes);
@@ -380,8 +380,8 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
         auto window = NewWindow();
         m_presets = Presets{"Blocked"};
         Trigger(*window, "ActionNewPackage");
-        window->Project().Deck().WriteText("Колода", kBlockDeckName);
-        ASSERT_TRUE(QDir().mkpath(window->WorkIni().PackageFolder + "Blocked.vxo"));
+        window->Project().Container().WriteText("Колода", kBlockDeckName);
+        ASSERT_TRUE(QDir().mkpath(window->Settings().PackageFolder + "Blocked.vxo"));
         m_sink.entries.clear();
         m_sink.answers = {Answer::Yes};
         EXPECT_FALSE(window->close());
@@ -395,9 +395,9 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
     auto window = NewWindow();
     m_presets = Presets{"Menu"};
     Trigger(*window, "ActionNewPackage");
-    window->Project().Deck().WriteText("Колода", kBlockDeckName);
+    window->Project().Container().WriteText("Колода", kBlockDeckName);
     Trigger(*window, "ActionSavePackage");
-    ASSERT_TRUE(QFileInfo::exists(window->WorkIni().PackageFolder + "Menu.vxo"));
+    ASSERT_TRUE(QFileInfo::exists(window->Settings().PackageFolder + "Menu.vxo"));
     m_sink.entries.clear();
     m_sink.answers = {Answer::Cancel};
     EXPECT_FALSE(window->close());
@@ -409,14 +409,14 @@ TEST_F(CreatorWindow, UnsavedChangesQuestionsFollowTheAnswer)
     m_sink.answers = {Answer::Cancel};
     m_presets.reset();
     bool presetsShown = false;
-    window->Openers().AskPresets = [&](TFormDeckInfo &) { return presetsShown = true, false; };
+    window->Openers().AskPresets = [&](PresetsDialog &) { return presetsShown = true, false; };
     Trigger(*window, "ActionNewPackage");
     EXPECT_FALSE(presetsShown);
     m_sink.answers = {Answer::No};
     Trigger(*window, "ActionNewPackage");
     EXPECT_TRUE(presetsShown);
     EXPECT_EQ(int(AllRows(*window).size()), rows);
-    EXPECT_EQ(window->Project().Deck().FileHeader().FileName(), "Menu");
+    EXPECT_EQ(window->Project().Container().FileHeader().FileName(), "Menu");
     EXPECT_TRUE(window->Project().PossiblyChanged());
     m_sink.answers = {Answer::No};
 }
@@ -428,11 +428,11 @@ TEST_F(CreatorWindow, BadUniqueNamesAreRefused)
     auto window = NewWindow();
     m_presets = Presets{"Good"};
     Trigger(*window, "ActionNewPackage");
-    window->Project().Deck().WriteText("Колода", kBlockDeckName);
+    window->Project().Container().WriteText("Колода", kBlockDeckName);
 
     for (const QString name : {"../Escape", "a/b", "a\\b", "what?", "..", "  "}) {
         SCOPED_TRACE(name.toStdString());
-        window->ShowPage(TForm1::PageBasics);
+        window->ShowPage(DeckCreatorWindow::PageBasics);
         auto *field = window->findChild<QLineEdit *>("EditUniqueName");
         field->clear();
         QTest::keyClicks(field, name);
@@ -441,18 +441,18 @@ TEST_F(CreatorWindow, BadUniqueNamesAreRefused)
         ASSERT_EQ(Errors().size(), 1);
         EXPECT_TRUE(Errors()[0].contains(name.trimmed().isEmpty() ? "Не задано уникальное имя"
                                                                   : "Уникальное имя"));
-        EXPECT_EQ(window->Pages()->currentIndex(), int(TForm1::PageBasics));
-        EXPECT_TRUE(QDir(window->WorkIni().PackageFolder).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(window->Pages()->currentIndex(), int(DeckCreatorWindow::PageBasics));
+        EXPECT_TRUE(QDir(window->Settings().PackageFolder).entryList(QDir::Files).isEmpty());
         m_sink.entries.clear();
         Trigger(*window, "ActionCreateDeck");
         EXPECT_EQ(Errors().size(), 1);
     }
-    EXPECT_TRUE(QDir(window->WorkIni().DeckFolder)
+    EXPECT_TRUE(QDir(window->Settings().DeckFolder)
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
                     .isEmpty());
 
     // The presets dialog keeps itself open on such a name.
-    TFormDeckInfo dialog(window.get());
+    PresetsDialog dialog(window.get());
     QTest::keyClicks(dialog.Fields()->UniqueNameField(), "a:b");
     m_sink.entries.clear();
     dialog.accept();
@@ -460,12 +460,12 @@ TEST_F(CreatorWindow, BadUniqueNamesAreRefused)
     EXPECT_EQ(Errors().size(), 1);
 
     // A name with blanks around it is stored without them.
-    window->ShowPage(TForm1::PageBasics);
+    window->ShowPage(DeckCreatorWindow::PageBasics);
     auto *field = window->findChild<QLineEdit *>("EditUniqueName");
     field->clear();
     QTest::keyClicks(field, "  Spaced  ");
-    window->ShowPage(TForm1::PagePictures);
-    EXPECT_EQ(window->Project().Deck().FileHeader().FileName(), "Spaced");
+    window->ShowPage(DeckCreatorWindow::PagePictures);
+    EXPECT_EQ(window->Project().Container().FileHeader().FileName(), "Spaced");
     m_sink.answers = {Answer::No};
 }
 
@@ -481,13 +481,14 @@ TEST_F(CreatorWindow, ReplacingAndDamagedFilesAreNeverSilent)
     ASSERT_EQ(m_sink.entries.size(), 1u);
     EXPECT_EQ(m_sink.entries[0].kind, MessageKind::Question);
     EXPECT_TRUE(m_sink.entries[0].text.contains("Cards")) << m_sink.entries[0].text.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(window->WorkIni().DeckFolder + "Demo.zip"));
+    EXPECT_FALSE(QFileInfo::exists(window->Settings().DeckFolder + "Demo.zip"));
     m_sink.answers = {Answer::Yes};
     Trigger(*window, "ActionCreateDeck");
-    EXPECT_TRUE(QFileInfo::exists(window->WorkIni().DeckFolder + "Demo.zip"));
+    EXPECT_TRUE(QFileInfo::exists(window->Settings().DeckFolder + "Demo.zip"));
 
-    const std::vector<TProjectRow> before = AllRows(*window);
-    const QByteArray damaged = ReadBytes(window->WorkIni().DeckFolder + "Demo/Demo.vxk").left(5000);
+    const std::vector<ProjectRow> before = AllRows(*window);
+    const QByteArray damaged =
+        ReadBytes(window->Settings().DeckFolder + "Demo/Demo.vxk").left(5000);
     ASSERT_TRUE(WriteFileAtomic(PathOf("damaged.vxo"), damaged));
     ASSERT_TRUE(WriteFileAtomic(PathOf("foreign.vxo"), "not a deck at all"));
     for (const char *file : {"damaged.vxo", "foreign.vxo"}) {
@@ -498,15 +499,15 @@ TEST_F(CreatorWindow, ReplacingAndDamagedFilesAreNeverSilent)
         ASSERT_FALSE(Errors().isEmpty()) << file;
         EXPECT_EQ(Errors().last(), QString::fromUtf8(kMsgNotADeckFile));
         EXPECT_EQ(AllRows(*window).size(), before.size());
-        EXPECT_EQ(window->Project().Deck().FileHeader().FileName(), "Demo");
-        EXPECT_NE(window->Project().Deck().PictureStream(25), nullptr);
+        EXPECT_EQ(window->Project().Container().FileHeader().FileName(), "Demo");
+        EXPECT_NE(window->Project().Container().PictureStream(25), nullptr);
     }
 
     // A finished deck file opens as a project, but only "Создать колоду" writes it again.
     m_sink.answers = {Answer::No};
-    m_nextFile = window->WorkIni().DeckFolder + "Demo/Demo.vxk";
+    m_nextFile = window->Settings().DeckFolder + "Demo/Demo.vxk";
     Trigger(*window, "ActionLoadPackage");
-    EXPECT_FALSE(window->Project().Deck().FileHeader().IsPackage());
+    EXPECT_FALSE(window->Project().Container().FileHeader().IsPackage());
     EXPECT_EQ(AllRows(*window).size(), before.size());
     m_sink.entries.clear();
     Trigger(*window, "ActionSavePackage");
@@ -514,7 +515,7 @@ TEST_F(CreatorWindow, ReplacingAndDamagedFilesAreNeverSilent)
     EXPECT_EQ(m_sink.entries[0].kind, MessageKind::Information);
     EXPECT_EQ(m_sink.entries[0].caption, "Ошибка");
     EXPECT_TRUE(m_sink.entries[0].text.startsWith("Открытый файл с колодой нельзя сохранить"));
-    EXPECT_FALSE(QFileInfo::exists(window->WorkIni().PackageFolder + "Demo.vxo"));
+    EXPECT_FALSE(QFileInfo::exists(window->Settings().PackageFolder + "Demo.vxo"));
     m_sink.answers = {Answer::No};
 }
 
@@ -524,13 +525,13 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
 {
     auto window = NewWindow();
     FillFromOldFormat(*window, {"Pages"});
-    window->ShowPage(TForm1::PageDeckTexts);
+    window->ShowPage(DeckCreatorWindow::PageDeckTexts);
     auto *turned = window->findChild<QCheckBox *>("CheckBrings1");
     ASSERT_TRUE(turned->isChecked());
     QTest::mouseClick(turned, Qt::LeftButton, {}, QPoint(5, turned->height() / 2));
     EXPECT_FALSE(window->findChild<QLineEdit *>("EditSource1")->isEnabled());
-    window->ShowPage(TForm1::PageCards);
-    EXPECT_FALSE(window->Project().Deck().TextHeader().HasTextTurned());
+    window->ShowPage(DeckCreatorWindow::PageCards);
+    EXPECT_FALSE(window->Project().Container().TextHeader().HasTextTurned());
     auto *tabs = window->findChild<QTabWidget *>("TextTabs");
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_FALSE(tabs->isTabVisible(1));
@@ -544,13 +545,13 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
     EXPECT_EQ(window->Project().Row(23).TextNormal, "\tслово слово\r\n\tслово");
 
     // The pictures page returns to the card that was current, and its preview enlarges.
-    window->ShowPage(TForm1::PagePictures);
+    window->ShowPage(DeckCreatorWindow::PagePictures);
     EXPECT_EQ(window->CurrentItem(), 23);
-    auto *preview = window->findChild<TPreviewLabel *>("ImagePreview");
+    auto *preview = window->findChild<PreviewLabel *>("ImagePreview");
     ASSERT_FALSE(preview->Picture().isNull());
     EXPECT_LE(preview->Picture().height(), preview->height() - 3);
     QTest::mouseClick(preview, Qt::LeftButton);
-    auto *big = window->findChild<TFormBigPreview *>("FormBigPreview");
+    auto *big = window->findChild<EnlargedPreviewView *>("FormBigPreview");
     ASSERT_NE(big, nullptr);
     EXPECT_TRUE(big->isVisible());
     EXPECT_EQ(big->height(), big->screen()->availableGeometry().height());
@@ -558,10 +559,10 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
     EXPECT_FALSE(big->isVisible());
 
     // No kind brought: no text tabs at all.
-    window->ShowPage(TForm1::PageDeckTexts);
+    window->ShowPage(DeckCreatorWindow::PageDeckTexts);
     for (int k = 0; k < 5; ++k)
         window->findChild<QCheckBox *>(QStringLiteral("CheckBrings%1").arg(k))->setChecked(false);
-    window->ShowPage(TForm1::PageCards);
+    window->ShowPage(DeckCreatorWindow::PageCards);
     EXPECT_FALSE(tabs->isVisible());
     m_sink.answers = {Answer::No};
 }

@@ -2,8 +2,8 @@
 #include "CreatorTestUtil.h"
 
 #include "DeckBuild.h"
+#include "DeckContainer.h"
 #include "DeckProject.h"
-#include "VtxDeckIO.h"
 
 #include "tools/vtx/VtxRun.h"
 
@@ -20,7 +20,7 @@ protected:
         CreatorFolder::SetUp();
         ASSERT_TRUE(m_project.OpenTable());
     }
-    TDeckProject m_project{m_dir.path()};
+    DeckProject m_project{m_dir.path()};
 };
 
 } // namespace
@@ -31,7 +31,7 @@ TEST(DeckProjectStatic, ID2NumbersCardsAndLettersTheSpecialPictures)
                                                   {9, "D"},    {11, ""},    {20, "  0"},
                                                   {41, " 21"}, {98, " 78"}, {101, " 81"}};
     for (const auto &[id, id2] : cases)
-        EXPECT_EQ(TDeckProject::ID2Of(id), QString::fromLatin1(id2)) << id;
+        EXPECT_EQ(DeckProject::ID2Of(id), QString::fromLatin1(id2)) << id;
 }
 
 TEST(DeckProjectStatic, UniqueNamesThatCannotBeFileNamesAreExplained)
@@ -47,27 +47,28 @@ TEST(DeckProjectStatic, UniqueNamesThatCannotBeFileNamesAreExplained)
 
 TEST_F(Project, NewProjectListsItemsInGridOrderUnderEachFilter)
 {
-    m_project.StartNew(TDeckFileHeader::Presets("P", 78, 2, true, true));
-    const std::vector<TProjectRow> pictures = m_project.Rows(TRowFilter::Pictures);
+    m_project.StartNew(DeckFileHeader::Presets("P", 78, 2, true, true));
+    const std::vector<ProjectRow> pictures = m_project.Rows(RowFilter::Pictures);
     ASSERT_EQ(pictures.size(), 4u + 78 + 2);
     EXPECT_EQ(pictures.front().ID, 20);
     EXPECT_EQ(pictures[77].ID, 97);
     const int tail[] = {99, 100, 7, 10, 8, 9};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(pictures[78 + i].ID, tail[i]);
-    EXPECT_EQ(m_project.Rows(TRowFilter::Cards).size(), 78u);
-    EXPECT_EQ(m_project.Rows(TRowFilter::All).size(), 4u + 79 + 3);
-    EXPECT_EQ(m_project.Row(20).Name, m_project.Deck().CardTitle(20));
-    EXPECT_EQ(m_project.Deck().ReadRawList(kBlockGroupNames), TVtxDeckIO::DefaultGroupNames());
+    EXPECT_EQ(m_project.Rows(RowFilter::Cards).size(), 78u);
+    EXPECT_EQ(m_project.Rows(RowFilter::All).size(), 4u + 79 + 3);
+    EXPECT_EQ(m_project.Row(20).Name, m_project.Container().CardTitle(20));
+    EXPECT_EQ(m_project.Container().ReadRawList(kBlockGroupNames),
+              DeckContainer::DefaultGroupNames());
 }
 
 TEST_F(Project, ImportedTextsFollowTheDeckFlagsAndLoseTheirSources)
 {
-    m_project.StartNew(TDeckFileHeader::Presets("P", 78, 2, true, true));
-    TProjectRow row = m_project.Row(21);
+    m_project.StartNew(DeckFileHeader::Presets("P", 78, 2, true, true));
+    ProjectRow row = m_project.Row(21);
     row.Sense = "старый смысл";
     m_project.UpdateRow(row);
-    TDescriptionWriter info;
+    DescriptionWriter info;
     info.AddSection("[DeckName]", "Колода");
     info.AddFlag("[POSSIBLE_TURNED]", false);
     info.AddSection("[COPYRIGHT]", "Права");
@@ -94,21 +95,21 @@ TEST_F(Project, ImportedTextsFollowTheDeckFlagsAndLoseTheirSources)
     EXPECT_EQ(row.TextTurned, "Обратное");
     EXPECT_EQ(row.Sense, ""); // not brought: emptied, even the text typed before
     EXPECT_EQ(m_project.Row(100).Name, "Вторая бланка");
-    EXPECT_EQ(m_project.Row(22).Name, m_project.Deck().CardTitle(22));
-    const TDeckTextHeader &th = m_project.Deck().TextHeader();
+    EXPECT_EQ(m_project.Row(22).Name, m_project.Container().CardTitle(22));
+    const DeckTextHeader &th = m_project.Container().TextHeader();
     EXPECT_TRUE(th.HasTextNormal());
     EXPECT_FALSE(th.HasSense());
     EXPECT_FALSE(th.PossibleTurned());
     EXPECT_EQ(th.RightsNotice(), "Права");
-    EXPECT_EQ(m_project.Deck().ReadRawList(kBlockGroupNames).mid(1, 4),
+    EXPECT_EQ(m_project.Container().ReadRawList(kBlockGroupNames).mid(1, 4),
               QStringList({"Посохи", "Чаши", "Клинки", "Монеты"}));
 
     // The finished deck carries only the kinds it brings; the package keeps them all.
     row.Sense = "набран после импорта";
     m_project.UpdateRow(row);
     m_project.StoreProjectTexts(true);
-    EXPECT_EQ(m_project.Deck().ReadCardTexts()[kTextSense][21], "набран после импорта");
-    const TVtxDeckIO finished = FinishedDeck(m_project.Deck());
+    EXPECT_EQ(m_project.Container().ReadCardTexts()[kTextSense][21], "набран после импорта");
+    const DeckContainer finished = FinishedDeck(m_project.Container());
     EXPECT_FALSE(finished.FileHeader().IsPackage());
     EXPECT_EQ(finished.ReadCardTexts()[kTextSense][21], "");
     EXPECT_EQ(finished.ReadCardTexts()[kTextNormal][21], "Прямое значение");
@@ -117,7 +118,7 @@ TEST_F(Project, ImportedTextsFollowTheDeckFlagsAndLoseTheirSources)
 
 TEST_F(Project, ChosenPicturesAreLimitedToEightHundredPixels)
 {
-    m_project.StartNew(TDeckFileHeader::Presets("P", 78, 2, true, true));
+    m_project.StartNew(DeckFileHeader::Presets("P", 78, 2, true, true));
     const QByteArray tall = TestJpeg(1000, 1600, Qt::red);
     const QByteArray fit = TestJpeg(450, 800, Qt::blue);
     ASSERT_TRUE(WriteFileAtomic(PathOf("tall.jpg"), tall));
@@ -126,19 +127,19 @@ TEST_F(Project, ChosenPicturesAreLimitedToEightHundredPixels)
     m_project.ChoosePicture(20, PathOf("tall.jpg"));
     m_project.ChoosePicture(21, PathOf("fit.jpg"));
     QSize size;
-    ASSERT_TRUE(JpegSize(*m_project.Deck().PictureStream(20), &size));
+    ASSERT_TRUE(JpegSize(*m_project.Container().PictureStream(20), &size));
     EXPECT_EQ(size, QSize(500, 800));
-    EXPECT_EQ(*m_project.Deck().PictureStream(21), fit);
+    EXPECT_EQ(*m_project.Container().PictureStream(21), fit);
     EXPECT_EQ(m_project.Row(20).OriginalPath, QString::fromUtf8(kAddedMark));
     EXPECT_THROW(m_project.ChoosePicture(22, PathOf("text.jpg")), VtxError);
-    EXPECT_EQ(m_project.Deck().PictureStream(22), nullptr);
+    EXPECT_EQ(m_project.Container().PictureStream(22), nullptr);
     EXPECT_EQ(m_project.Row(22).OriginalPath, "");
 }
 
 TEST_F(Project, BuildProblemsNameEverythingToFix)
 {
-    m_project.StartNew(TDeckFileHeader::Presets("", 22, 1, true, true));
-    const QString all = BuildProblems(m_project.Deck());
+    m_project.StartNew(DeckFileHeader::Presets("", 22, 1, true, true));
+    const QString all = BuildProblems(m_project.Container());
     EXPECT_TRUE(all.contains(QString::fromUtf8(kMsgNoUniqueName)));
     EXPECT_TRUE(all.contains(QString::fromUtf8(kMsgNoDeckName)));
     EXPECT_TRUE(all.contains("Не хватает изображений (24)")) << all.toStdString();
@@ -146,13 +147,13 @@ TEST_F(Project, BuildProblemsNameEverythingToFix)
     EXPECT_TRUE(all.contains("Blank2.jpg"));
     EXPECT_FALSE(all.contains("Blank3.jpg"));
     EXPECT_FALSE(all.contains("ETC1.jpg")); // covers and background are optional
-    EXPECT_EQ(m_project.ImportOldPictures(DemoDeckFolder(), TRowFilter::Pictures), 22 + 1 + 3);
-    m_project.Deck().WriteText("Колода", kBlockDeckName);
-    TDeckFileHeader header = m_project.Deck().FileHeader();
+    EXPECT_EQ(m_project.ImportOldPictures(DemoDeckFolder(), RowFilter::Pictures), 22 + 1 + 3);
+    m_project.Container().WriteText("Колода", kBlockDeckName);
+    DeckFileHeader header = m_project.Container().FileHeader();
     header.SetFileName("Ready");
     m_project.ReplaceFileHeader(header);
-    EXPECT_EQ(BuildProblems(m_project.Deck()), "");
-    EXPECT_NE(m_project.Deck().PictureStream(20), nullptr); // blocks kept by the header change
+    EXPECT_EQ(BuildProblems(m_project.Container()), "");
+    EXPECT_NE(m_project.Container().PictureStream(20), nullptr); // blocks kept by the header change
 }
 
 // vtx deck build makes the same deck from a folder and from a package, and refuses to
@@ -162,7 +163,7 @@ TEST_F(Project, VtxDeckBuildFromFolderAndPackage)
     const QString out = PathOf("out");
     VtxResult r = RunVtx({"deck", "build", DemoDeckFolder(), out, "--name", "FromFolder"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    TVtxDeckIO built;
+    DeckContainer built;
     ASSERT_TRUE(built.ReadDeckFile(out + "/FromFolder/FromFolder.vxk"));
     EXPECT_FALSE(built.FileHeader().IsPackage());
     EXPECT_EQ(built.FileHeader().FileName(), "FromFolder");
@@ -175,14 +176,14 @@ TEST_F(Project, VtxDeckBuildFromFolderAndPackage)
     r = RunVtx({"deck", "build", DemoDeckFolder(), out, "--name", "FromFolder", "--replace"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 
-    m_project.StartNew(TDeckFileHeader::Presets("FromPackage", 78, 2, true, true));
-    m_project.ImportOldPictures(DemoDeckFolder(), TRowFilter::Pictures);
-    m_project.Deck().WriteText("Колода", kBlockDeckName);
+    m_project.StartNew(DeckFileHeader::Presets("FromPackage", 78, 2, true, true));
+    m_project.ImportOldPictures(DemoDeckFolder(), RowFilter::Pictures);
+    m_project.Container().WriteText("Колода", kBlockDeckName);
     ASSERT_TRUE(m_project.WritePackage(PathOf("packages")));
     r = RunVtx({"deck", "build", PathOf("packages/FromPackage.vxo"), out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(built.ReadDeckFile(out + "/FromPackage/FromPackage.vxk"));
-    EXPECT_EQ(built.BlockStream(25), m_project.Deck().BlockStream(25));
+    EXPECT_EQ(built.BlockStream(25), m_project.Container().BlockStream(25));
 
     // Missing pictures: nothing is written and every missing file is named.
     m_project.DeletePicture(25);

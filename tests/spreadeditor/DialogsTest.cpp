@@ -2,8 +2,8 @@
 #include "EditorTestUtil.h"
 
 #include "FormatText.h"
-#include "Unit78Desc.h"
-#include "UnitRaskladInfo.h"
+#include "PositionDescriptionDialog.h"
+#include "SpreadPropertiesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +20,9 @@ namespace {
 using editortest::EditorTest;
 using editortest::OnModal;
 using editortest::Type;
-using vxeditor::TForm78Desc;
-using vxeditor::TFormRaskladInfo;
-using vxeditor::TSpreadInfo;
+using vxeditor::PositionDescriptionDialog;
+using vxeditor::SpreadProperties;
+using vxeditor::SpreadPropertiesDialog;
 
 TEST(PositionEditorAngle, IsCutTowardZeroAndBroughtIntoOneTurn)
 {
@@ -39,7 +39,8 @@ TEST(PositionEditorAngle, IsCutTowardZeroAndBroughtIntoOneTurn)
     };
     for (const Case &c : cases) {
         int angle = -1;
-        EXPECT_EQ(TForm78Desc::ParseAngle(QString::fromUtf8(c.text), angle), c.ok) << c.text;
+        EXPECT_EQ(PositionDescriptionDialog::ParseAngle(QString::fromUtf8(c.text), angle), c.ok)
+            << c.text;
         if (c.ok) {
             EXPECT_EQ(angle, c.angle) << c.text;
         }
@@ -48,7 +49,7 @@ TEST(PositionEditorAngle, IsCutTowardZeroAndBroughtIntoOneTurn)
 
 TEST(PositionEditorTree, HoldsEightySevenNodesMappedToTheCardSlots)
 {
-    TForm78Desc editor;
+    PositionDescriptionDialog editor;
     ASSERT_NE(editor.Node(86), nullptr);
     EXPECT_EQ(editor.Node(87), nullptr);
     struct Case
@@ -70,7 +71,7 @@ TEST(PositionEditorTree, HoldsEightySevenNodesMappedToTheCardSlots)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(editor.Node(c.node)->text(0), QString::fromUtf8(c.text)) << c.node;
-        EXPECT_EQ(TForm78Desc::SlotOfNode(c.node), c.slot) << c.node;
+        EXPECT_EQ(PositionDescriptionDialog::SlotOfNode(c.node), c.slot) << c.node;
     }
 }
 
@@ -78,14 +79,14 @@ class PositionEditor : public EditorTest
 {
 protected:
     // Opens the editor on a position; act runs while it is shown.
-    int Edit(bool turned, std::function<void(TForm78Desc *)> act)
+    int Edit(bool turned, std::function<void(PositionDescriptionDialog *)> act)
     {
-        OnModal<TForm78Desc>(std::move(act));
+        OnModal<PositionDescriptionDialog>(std::move(act));
         return editor.EditPositionDescription(3, turned, true, 0, vtx::kDescCount, angle, group, 4,
                                               text, descs, true);
     }
 
-    void SelectNode(TForm78Desc *dialog, int node)
+    void SelectNode(PositionDescriptionDialog *dialog, int node)
     {
         auto *tree = dialog->findChild<QTreeWidget *>("cxTreeView1");
         QTreeWidgetItem *item = dialog->Node(node);
@@ -97,21 +98,21 @@ protected:
         ASSERT_EQ(tree->currentItem(), item);
     }
 
-    static void Click(TForm78Desc *dialog, const char *button)
+    static void Click(PositionDescriptionDialog *dialog, const char *button)
     {
         QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
     }
 
-    TForm78Desc editor;
+    PositionDescriptionDialog editor;
     int angle = 90;
     int group = 2;
     QString text = QStringLiteral("Позиция");
-    vtx::TPos78Desc descs = vtx::TPos78Desc(vtx::kDescCount);
+    vtx::PositionMeanings descs = vtx::PositionMeanings(vtx::kDescCount);
 };
 
 TEST_F(PositionEditor, CancelChangesNothing)
 {
-    const int result = Edit(true, [](TForm78Desc *dialog) {
+    const int result = Edit(true, [](PositionDescriptionDialog *dialog) {
         auto *memo = dialog->findChild<QPlainTextEdit *>("cxMemoPD");
         memo->setFocus();
         Type(memo, QStringLiteral("лишнее"));
@@ -124,7 +125,7 @@ TEST_F(PositionEditor, CancelChangesNothing)
 
 TEST_F(PositionEditor, ANonNumericAngleKeepsTheDialogOpenWithItsEdits)
 {
-    const int result = Edit(true, [this](TForm78Desc *dialog) {
+    const int result = Edit(true, [this](PositionDescriptionDialog *dialog) {
         SelectNode(dialog, 40);
         auto *normal = dialog->findChild<QPlainTextEdit *>("cxMemo1");
         normal->setFocus();
@@ -154,7 +155,7 @@ TEST_F(PositionEditor, WithoutReversedCardsOnlyUprightTextsCount)
 {
     descs[0].Normal = QStringLiteral("Начало");
     descs[0].Turned = QStringLiteral("Остаётся как было");
-    Edit(false, [this](TForm78Desc *dialog) {
+    Edit(false, [this](PositionDescriptionDialog *dialog) {
         SelectNode(dialog, 1);
         EXPECT_TRUE(dialog->findChild<QPlainTextEdit *>("cxMemo1")->isVisible());
         EXPECT_FALSE(dialog->findChild<QPlainTextEdit *>("cxMemo2")->isVisible());
@@ -178,8 +179,8 @@ TEST_F(PositionEditor, SavedCardTextsLoadBackAndFormatCleansThem)
     openAnswers = {file};
     for (int i = 0; i < vtx::kDescCount; ++i)
         descs[i] = {QStringLiteral("Прямо %1").arg(i), QStringLiteral("Наоборот %1").arg(i)};
-    const vtx::TPos78Desc original = descs;
-    const int result = Edit(true, [this](TForm78Desc *dialog) {
+    const vtx::PositionMeanings original = descs;
+    const int result = Edit(true, [this](PositionDescriptionDialog *dialog) {
         Click(dialog, "cxButton3"); // Сохранить
         SelectNode(dialog, 86);
         auto *normal = dialog->findChild<QPlainTextEdit *>("cxMemo1");
@@ -207,9 +208,9 @@ TEST_F(PositionEditor, SavedCardTextsLoadBackAndFormatCleansThem)
 
 TEST_F(EditorTest, SpreadInformationShowsWholeCardsAndReturnsHalfCardGrids)
 {
-    TFormRaskladInfo dialog;
-    TSpreadInfo info; // a new spread: 24 x 15
-    OnModal<TFormRaskladInfo>([](TFormRaskladInfo *d) {
+    SpreadPropertiesDialog dialog;
+    SpreadProperties info; // a new spread: 24 x 15
+    OnModal<SpreadPropertiesDialog>([](SpreadPropertiesDialog *d) {
         EXPECT_EQ(d->windowTitle(), "Информация о раскладе");
         EXPECT_EQ(d->findChild<QSpinBox *>("cxSpinEditCountX")->value(), 13);
         EXPECT_EQ(d->findChild<QSpinBox *>("cxSpinEditCountY")->value(), 8);
@@ -223,10 +224,10 @@ TEST_F(EditorTest, SpreadInformationShowsWholeCardsAndReturnsHalfCardGrids)
     ASSERT_TRUE(dialog.EditSpreadInfo(info));
     EXPECT_EQ(info.CountX, 25);
     EXPECT_EQ(info.CountY, 15);
-    EXPECT_EQ(info.RaskladDescription, "\tПервое слово\r\n\tвторое");
+    EXPECT_EQ(info.SpreadDescription, "\tПервое слово\r\n\tвторое");
 
     // A blank description formats to a single tab; cancel keeps the values.
-    OnModal<TFormRaskladInfo>([](TFormRaskladInfo *d) {
+    OnModal<SpreadPropertiesDialog>([](SpreadPropertiesDialog *d) {
         auto *memo = d->findChild<QPlainTextEdit *>("cxMemoRaskladDescription");
         memo->setPlainText(QStringLiteral("  "));
         QTest::mouseClick(d->findChild<QPushButton *>("cxButton3"), Qt::LeftButton);
@@ -234,7 +235,7 @@ TEST_F(EditorTest, SpreadInformationShowsWholeCardsAndReturnsHalfCardGrids)
         QTest::mouseClick(d->findChild<QPushButton *>("ButtonCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(dialog.EditSpreadInfo(info));
-    EXPECT_EQ(info.RaskladDescription, "\tПервое слово\r\n\tвторое");
+    EXPECT_EQ(info.SpreadDescription, "\tПервое слово\r\n\tвторое");
 }
 
 } // namespace

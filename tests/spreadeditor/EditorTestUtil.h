@@ -2,9 +2,9 @@
 // The spread editor's windows against a temporary data folder and a clean settings group;
 // message boxes answered by a recording sink, file dialogs by the test.
 
-#include "Createrasklad.h"
 #include "EditorUi.h"
-#include "UnitRaskladCreate.h"
+#include "Spread.h"
+#include "SpreadEditorWindow.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +32,13 @@ protected:
         static QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         ClearSettings();
-        vxeditor::FileDialogs().Open = [this](QWidget *, const QString &, const QString &filter) {
+        vxeditor::CurrentFileDialogs().Open = [this](QWidget *, const QString &,
+                                                     const QString &filter) {
             openFilters.append(filter);
             return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
         };
-        vxeditor::FileDialogs().Save = [this](QWidget *, const QString &proposal, const QString &,
-                                              const QString &) {
+        vxeditor::CurrentFileDialogs().Save = [this](QWidget *, const QString &proposal,
+                                                     const QString &, const QString &) {
             saveProposals.append(proposal);
             return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
         };
@@ -107,25 +108,25 @@ inline void Type(QWidget *widget, const QString &text)
 
 // The middle of the card of grid cell (col, row) is covered by four cells; this point is in
 // the half cell that belongs to (col, row) alone.
-inline QPoint CellPoint(const vtx::TCreaterasklad &spread, int col, int row)
+inline QPoint CellPoint(const vtx::Spread &spread, int col, int row)
 {
     return QPoint(col * (spread.Width / 2) + spread.Width / 4,
                   row * (spread.Height / 2) + spread.Height / 4);
 }
 
 // The first empty cell of the grid.
-inline QPoint EmptyCell(const vtx::TCreaterasklad &spread)
+inline QPoint EmptyCell(const vtx::Spread &spread)
 {
     for (int col = 0; col < spread.CountX; ++col)
         for (int row = 0; row < spread.CountY; ++row)
-            if (spread.Cells[col][row]->Kind == vtx::TCardRasklad::kEmpty)
+            if (spread.Cells[col][row]->Kind == vtx::SpreadCell::kEmpty)
                 return QPoint(col, row);
     return QPoint(-1, -1);
 }
 
-inline void ClickCell(vxeditor::TFormRaskladCreate &window, int col, int row)
+inline void ClickCell(vxeditor::SpreadEditorWindow &window, int col, int row)
 {
-    const QPoint point = CellPoint(window.Spread(), col, row);
+    const QPoint point = CellPoint(window.EditedSpread(), col, row);
     QTest::mouseMove(window.GridWidget(), point);
     QTest::mouseClick(window.GridWidget(), Qt::LeftButton, {}, point);
 }

@@ -3,10 +3,10 @@
 
 #include "ArchiveAttach.h"
 #include "DeckCommand.h"
-#include "DeckLibrary.h"
-#include "StorageDb.h"
-#include "UnitDMArranging.h"
-#include "UnitDMDeck.h"
+#include "DeckRegistry.h"
+#include "DeckRemoval.h"
+#include "SpreadRegistry.h"
+#include "SqlSupport.h"
 #include "VtxCommands.h"
 #include "vtxUtils.h"
 
@@ -23,24 +23,24 @@ const char *const kSpreadAttachUsage =
 
 namespace {
 
-int Attach(TAttachMode mode, const QStringList &archives)
+int Attach(AttachMode mode, const QStringList &archives)
 {
     const QString home = vtx::DataFolder();
     try {
-        TFormDMDeck decks(home);
-        TArchiveAttacher attacher(decks, home, mode);
+        DeckRegistry decks(home);
+        ArchiveAttacher attacher(decks, home, mode);
         QStringList absolute;
         for (const QString &archive : archives)
             absolute << QFileInfo(archive).absoluteFilePath();
         QStringList log;
-        const std::vector<TAttachResult> results = attacher.AttachListedArchives(absolute, log);
-        if (mode == TAttachMode::Spreads) {
-            TFormDMArranging spreads(home);
+        const std::vector<AttachResult> results = attacher.AttachListedArchives(absolute, log);
+        if (mode == AttachMode::Spreads) {
+            SpreadRegistry spreads(home);
             spreads.EnsureRegistry();
             spreads.RefreshRegistry(false, true);
         }
         Out(log.join('\n') + '\n');
-        for (const TAttachResult &r : results)
+        for (const AttachResult &r : results)
             if (!r.attached)
                 return 1;
         return 0;
@@ -56,7 +56,7 @@ int RunDeckAttach(const QStringList &args)
         Err(QStringLiteral("usage: vtx deck attach ZIP...\n"));
         return 2;
     }
-    return Attach(TAttachMode::Decks, args);
+    return Attach(AttachMode::Decks, args);
 }
 
 // The deck the readings program has open, or opens at its next start.
@@ -75,24 +75,24 @@ int RunDeckRemove(const QStringList &args)
     }
     const QString home = vtx::DataFolder();
     try {
-        TFormDMDeck decks(home);
+        DeckRegistry decks(home);
         decks.EnsureDeckRegistry();
         const int id = decks.FindDeckId(args[0]);
         if (id == -1) {
             Err(QStringLiteral("vtx deck remove: no registered deck in folder %1\n").arg(args[0]));
             return 1;
         }
-        const TRemoveResult result = RemoveDeckToArchive(decks, id, LastDeck());
+        const RemoveResult result = RemoveDeckToArchive(decks, id, LastDeck());
         switch (result.outcome) {
-        case TRemoveOutcome::InUse:
+        case RemoveOutcome::InUse:
             Err(QStringLiteral("vtx deck remove: %1 is the deck in use (the last one opened); "
                                "choose another deck first\n")
                     .arg(args[0]));
             return 1;
-        case TRemoveOutcome::Failed:
+        case RemoveOutcome::Failed:
             Err(QStringLiteral("vtx deck remove: %1 kept: %2\n").arg(args[0], result.error));
             return 1;
-        case TRemoveOutcome::Removed:
+        case RemoveOutcome::Removed:
             break;
         }
         if (result.archivePath.isEmpty())
@@ -130,7 +130,7 @@ int RunSpreadAttach(const QStringList &args)
         Err(QStringLiteral("usage:\n") + QString::fromUtf8(kSpreadAttachUsage));
         return 2;
     }
-    return Attach(TAttachMode::Spreads, args);
+    return Attach(AttachMode::Spreads, args);
 }
 
 } // namespace vtxcli

@@ -2,9 +2,9 @@
 // without a window.
 #include "DeckBuild.h"
 #include "DeckCommand.h"
+#include "DeckContainer.h"
 #include "DeckFolderIO.h"
 #include "DescriptionFile.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ int RunBuild(const QStringList &argsIn)
     }
     const QString input = args[0];
     const QString out = args[1];
-    TVtxDeckIO io;
+    DeckContainer io;
     QString error;
     if (QFileInfo(input).isDir()) {
         if (generic.isEmpty())
@@ -49,7 +49,7 @@ int RunBuild(const QStringList &argsIn)
             Err(QStringLiteral("vtx deck build: %1\n").arg(error));
             return 1;
         }
-        TDeckFileHeader header = io.FileHeader();
+        DeckFileHeader header = io.FileHeader();
         header.SetFileName(name.isEmpty() ? QFileInfo(QDir::cleanPath(input)).fileName() : name);
         ReplaceFileHeader(io, header);
     } else {
@@ -61,7 +61,7 @@ int RunBuild(const QStringList &argsIn)
             return 1;
         }
         if (!name.isEmpty()) {
-            TDeckFileHeader header = io.FileHeader();
+            DeckFileHeader header = io.FileHeader();
             header.SetFileName(name);
             ReplaceFileHeader(io, header);
         }
@@ -80,7 +80,7 @@ int RunBuild(const QStringList &argsIn)
                 .arg(fileName, replaced.join(QStringLiteral("\n  "))));
         return 1;
     }
-    TDeckBuildPaths paths;
+    DeckBuildPaths paths;
     if (!WriteFinishedDeck(io, out, &paths, &error)) {
         Err(QStringLiteral("vtx deck build: %1\n").arg(error));
         return 1;

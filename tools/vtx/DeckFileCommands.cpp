@@ -1,9 +1,9 @@
 // vtx deck info | unpack | pack: inspect a deck file and convert between deck files and
 // deck folders.
 #include "DeckCommand.h"
+#include "DeckContainer.h"
 #include "DeckFolderIO.h"
 #include "DescriptionFile.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QFileInfo>
@@ -50,17 +50,17 @@ int RunInfo(const QStringList &argsIn)
         Err(QStringLiteral("usage: vtx deck info FILE [--json]\n"));
         return 2;
     }
-    TVtxDeckIO io;
+    DeckContainer io;
     if (!io.ReadDeckFile(args[0]))
         return 1;
-    const TDeckFileHeader &fh = io.FileHeader();
-    const TDeckTextHeader &th = io.TextHeader();
+    const DeckFileHeader &fh = io.FileHeader();
+    const DeckTextHeader &th = io.TextHeader();
     const bool brings[5] = {th.HasTextNormal(), th.HasTextTurned(), th.HasDescription(),
                             th.HasSense(), th.HasAddition()};
     const QStringList groups = io.ReadRawList(kBlockGroupNames);
     const QStringList names =
-        TVtxDeckIO::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
-    const TVtxDeckIO::CardTexts texts = io.ReadCardTexts();
+        DeckContainer::ReadTextList(io.BlockStream(kBlockNames), io.BlockCount());
+    const DeckContainer::CardTexts texts = io.ReadCardTexts();
     const int kinds[5] = {kTextNormal, kTextTurned, kTextDescription, kTextSense, kTextAddition};
 
     QJsonObject header{
@@ -90,12 +90,12 @@ int RunInfo(const QStringList &argsIn)
         if (!jpeg)
             continue;
         pictures.append(QJsonObject{{"id", id},
-                                    {"file", TVtxDeckIO::PictureFileName(id)},
+                                    {"file", DeckContainer::PictureFileName(id)},
                                     {"title", io.CardTitle(id)},
                                     {"bytes", int(jpeg->size())}});
         picturesText += QStringLiteral("  %1  %2  %3  (%4 bytes)\n")
                             .arg(id, 3)
-                            .arg(TVtxDeckIO::PictureFileName(id), io.CardTitle(id))
+                            .arg(DeckContainer::PictureFileName(id), io.CardTitle(id))
                             .arg(jpeg->size());
     }
     QJsonArray cards;
@@ -176,7 +176,7 @@ int RunUnpack(const QStringList &argsIn)
         Err(QStringLiteral("usage: vtx deck unpack FILE DIR [--generic INFO.DAT]\n"));
         return 2;
     }
-    TVtxDeckIO io;
+    DeckContainer io;
     if (!io.ReadDeckFile(args[0]))
         return 1;
     QStringList written;
@@ -203,7 +203,7 @@ int RunPack(const QStringList &argsIn)
         Err(QStringLiteral("usage: vtx deck pack DIR FILE [--generic INFO.DAT]\n"));
         return 2;
     }
-    TVtxDeckIO io;
+    DeckContainer io;
     QString error;
     if (!PackDeckFolder(args[0], fileNames, io, &error) || !io.WriteDeckFile(args[1], &error)) {
         Err(QStringLiteral("vtx deck pack: %1\n").arg(error));

@@ -77,11 +77,11 @@ struct Tile
     QString label;
 };
 
-QImage ContactSheet(const TDeck &deck)
+QImage ContactSheet(const Deck &deck)
 {
     std::vector<Tile> tiles;
     for (int n = 0; n < kCardCount; ++n) {
-        const TCardDescription &info = deck.Card(n).Info;
+        const CardDescription &info = deck.Card(n).Info;
         QImage thumb = Thumb(info.Picture);
         QString label = QString::number(n);
         if (!info.Normal) {
@@ -109,7 +109,7 @@ QImage ContactSheet(const TDeck &deck)
     const QString title =
         QStringLiteral("%1 — %2, %3 × %4")
             .arg(deck.DeckName().isEmpty() ? QStringLiteral("(без имени)") : deck.DeckName(),
-                 QString::fromUtf8(types[deck.DeckType()]))
+                 QString::fromUtf8(types[deck.Kind()]))
             .arg(deck.CardWidth())
             .arg(deck.CardHeight());
     p.drawText(QRect(kGap, 0, sheet.width() - 2 * kGap, kTitleHeight),
@@ -147,7 +147,7 @@ int RunDeckRender(const QStringList &args)
         return 1;
     ErrSink sink;
     const SinkGuard guard(&sink); // also when the deck file reader throws
-    TDeck deck;
+    Deck deck;
     const bool opened = deck.OpenDeck(path, !isFolder);
     // Rendering only looks: the deck's state file is left as it was.
     deck.SetDeckFileName(QStringLiteral("default.dll"));

@@ -2,13 +2,13 @@
 // position from a shuffled pile and writes the interpretation and a picture of the table.
 #include "ReadingCommand.h"
 
-#include "CardsTab.h"
-#include "Createrasklad.h"
+#include "CardsTable.h"
 #include "Deck.h"
 #include "JpegCodec.h"
 #include "Lanczos.h"
+#include "PaintBox.h"
 #include "RtfReader.h"
-#include "VtxPaintBox.h"
+#include "Spread.h"
 #include "VtxRandom.h"
 #include "vtxUtils.h"
 
@@ -119,7 +119,7 @@ QString Parse(const QStringList &args, Options &o)
     return {};
 }
 
-bool OpenDeck(const QString &argument, TDeck &deck)
+bool OpenDeck(const QString &argument, Deck &deck)
 {
     const QFileInfo input(argument);
     if (!input.exists()) {
@@ -136,13 +136,13 @@ bool OpenDeck(const QString &argument, TDeck &deck)
     return opened;
 }
 
-bool OpenSpread(const QString &path, vtx::TCreaterasklad &spread)
+bool OpenSpread(const QString &path, vtx::Spread &spread)
 {
     if (!QFileInfo(path).isFile()) {
         Err(QStringLiteral("vtx reading deal: no such file: %1\n").arg(path));
         return false;
     }
-    if (vtx::TCreaterasklad::DetectFormat(path) == vtx::kNotASpread) {
+    if (vtx::Spread::DetectFormat(path) == vtx::kNotASpread) {
         Err(QStringLiteral("vtx reading deal: %1 is not a spread file\n").arg(path));
         return false;
     }
@@ -158,10 +158,10 @@ bool OpenSpread(const QString &path, vtx::TCreaterasklad &spread)
 
 // Number order, every card upright: the seed alone decides the reading, not the state the
 // deck was left in.
-void ResetPile(TDeck &deck)
+void ResetPile(Deck &deck)
 {
     deck.ReturnAllSetAside();
-    TArraySort pairs;
+    SortPairs pairs;
     for (int n = 0; n < kCardCount; ++n) {
         pairs.push_back({n, n});
         deck.SetNormal(n, true);
@@ -170,7 +170,7 @@ void ResetPile(TDeck &deck)
 }
 
 // Seven riffle shuffles and a cut, as a user would do with the pile.
-void Shuffle(TDeck &deck, quint32 seed)
+void Shuffle(Deck &deck, quint32 seed)
 {
     quint64 counter = seed;
     const vtx::ScopedCounterSource source([&counter] {
@@ -178,7 +178,7 @@ void Shuffle(TDeck &deck, quint32 seed)
         return counter >> 11;
     });
     vtx::SetRandomSeed(seed);
-    TMoveMap moves{};
+    MoveMap moves{};
     for (int k = 0; k < 7; ++k)
         deck.ShufflePile(moves, vtx::Random(deck.PileCount() - 1), true, 100);
     deck.CutPile(vtx::Random(deck.PileCount() - 1));
@@ -209,22 +209,22 @@ int RunDeal(const QStringList &args)
         return Usage(problem);
 
     const ErrSink sink;
-    TDeck deck;
+    Deck deck;
     deck.SetScreenHeight(o.size.height());
     if (!OpenDeck(o.deck, deck))
         return 1;
-    vtx::TCreaterasklad spread;
+    vtx::Spread spread;
     if (!OpenSpread(o.spread, spread))
         return 1;
 
-    TVtxPaintBox surface;
+    PaintBox surface;
     surface.resize(o.size);
     surface.Loaded();
     const QImage background = TableBackground(o.size);
     surface.DrawOnBoth(0, 0, background);
 
     ResetPile(deck);
-    if (deck.DeckType() == dtMajor)
+    if (deck.Kind() == dtMajor)
         deck.KeepMajor();
     else if (spread.Major && !spread.Minor)
         deck.KeepMajor();
@@ -240,7 +240,7 @@ int RunDeal(const QStringList &args)
         Err(QStringLiteral("vtx reading deal: the spread has no positions\n"));
         return 1;
     }
-    TCardsTable table;
+    CardsTable table;
     table.SetDeck(&deck);
     table.SetImMain(&surface);
     table.LayOut(spread, o.reversed, xOffset);

@@ -1,16 +1,16 @@
 // vtx reading list | show | export: the saved readings of the data folder without a window.
 #include "ReadingCommand.h"
 
-#include "CardsTab.h"
-#include "Createrasklad.h"
+#include "CardsTable.h"
 #include "Deck.h"
 #include "ExchangeFile.h"
 #include "InterpretationOutput.h"
+#include "PaintBox.h"
+#include "ReadingsDatabase.h"
 #include "RtfReader.h"
 #include "SavedReadings.h"
-#include "StorageDb.h"
-#include "UnitDMBugFix.h"
-#include "VtxPaintBox.h"
+#include "Spread.h"
+#include "SqlSupport.h"
 #include "vtxUtils.h"
 
 #include <QFileInfo>
@@ -63,7 +63,7 @@ int Usage(const char *command, const char *usage, const QString &problem)
 }
 
 // The readings database of the data folder; never created here.
-bool HasDatabase(const TFormDMBugFix &dm)
+bool HasDatabase(const ReadingsDatabase &dm)
 {
     return QFileInfo(dm.DatabasePath()).isFile();
 }
@@ -75,9 +75,9 @@ bool ParseId(const QString &text, int &id)
     return ok && id > 0;
 }
 
-QString ClientOf(TSavedReadings &store, int clientId)
+QString ClientOf(ReadingsDatabase &store, int clientId)
 {
-    const std::optional<TClient> client = store.Client(clientId);
+    const std::optional<Client> client = store.FindClient(clientId);
     return client ? ClientDisplayName(*client) : QString();
 }
 
@@ -86,13 +86,13 @@ int RunList(const QStringList &args)
     if (!args.isEmpty())
         return Usage("list", kListUsage, QStringLiteral("takes no arguments"));
     const ErrSink sink;
-    TFormDMBugFix dm(vtx::DataFolder());
+    ReadingsDatabase dm(vtx::DataFolder());
     if (!HasDatabase(dm))
         return 0;
     try {
-        TSavedReadings store(dm);
-        const QHash<int, TClient> clients = store.Clients();
-        for (const TSavedReading &r : store.Readings()) {
+        ReadingsDatabase &store = dm;
+        const QHash<int, Client> clients = store.AllClients();
+        for (const SavedReading &r : store.Readings()) {
             const auto client = clients.constFind(r.ClientID);
             Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                     .arg(r.ID)
@@ -157,15 +157,15 @@ int RunShow(const QStringList &args)
     if (!problem.isEmpty())
         return Usage("show", kShowUsage, problem);
     const ErrSink sink;
-    TFormDMBugFix dm(vtx::DataFolder());
+    ReadingsDatabase dm(vtx::DataFolder());
     if (!HasDatabase(dm))
         return Fail("show", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
-        TSavedReadings store(dm);
-        const std::optional<TSavedReading> reading = store.Reading(o.id);
+        ReadingsDatabase &store = dm;
+        const std::optional<SavedReading> reading = store.Reading(o.id);
         if (!reading)
             return Fail("show", QStringLiteral("no saved reading %1").arg(o.id));
-        const TReadingPaths paths = ReadingPaths(vtx::DataFolder(), *reading, false);
+        const ReadingPaths paths = PathsOfReading(vtx::DataFolder(), *reading, false);
         const QString missing = MissingSpreadMessage(paths, *reading);
         if (!missing.isEmpty())
             return Fail("show", missing);
@@ -176,17 +176,17 @@ int RunShow(const QStringList &args)
             return Fail("show", QStringLiteral("the deck folder \"%1\" is not in %2")
                                     .arg(deckName, vtx::DataFolder()));
 
-        TDeck deck;
+        Deck deck;
         deck.SetScreenHeight(kTableSize.height());
         if (!deck.OpenDeck(deckPath, isDeckFile))
             return Fail("show", QStringLiteral("cannot open the deck %1").arg(deckPath));
         // Looking changes nothing: the deck's state file stays as it was.
         deck.SetDeckFileName(QStringLiteral("default.dll"));
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         spread.WorkArea = QSize(1024, 738);
         spread.LoadFromFile(paths.spreadPath);
 
-        TVtxPaintBox surface;
+        PaintBox surface;
         surface.resize(kTableSize);
         surface.Loaded();
         QImage background(kTableSize, QImage::Format_RGB32);
@@ -195,10 +195,10 @@ int RunShow(const QStringList &args)
         const int xOffset = kPileLeft + 2 * deck.PileBackWidth() + 4;
         spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(),
                              kTableSize.width() - xOffset, kTableSize.height() - 30);
-        TCardsTable table;
+        CardsTable table;
         table.SetDeck(&deck);
         table.SetImMain(&surface);
-        table.SetDatabaseName(dm.AADB().connectionName());
+        table.SetDatabaseName(dm.Database().connectionName());
         table.LayOut(spread, false, xOffset);
         const bool placed = table.LoadCards(o.id, deck.StrengthIsEight());
 
@@ -209,10 +209,10 @@ int RunShow(const QStringList &args)
                          reading->Time.toString(QStringLiteral("HH:mm")));
         text += QStringLiteral("Вопрос: %1\n").arg(reading->Question);
         text += QStringLiteral("Клиент: %1\n").arg(ClientOf(store, reading->ClientID));
-        text += QStringLiteral("Расклад: %1 (%2)\n").arg(spread.RaskladName, reading->Arranging);
+        text += QStringLiteral("Расклад: %1 (%2)\n").arg(spread.SpreadName, reading->Arranging);
         text += QStringLiteral("Колода: %1 (%2)\n").arg(deck.DeckName(), deckName);
         text += QStringLiteral("Карты:\n");
-        auto cardText = [&](const TCardBar &slot) {
+        auto cardText = [&](const PositionSlot &slot) {
             QString name = slot.CardNumber >= 0 ? slot.Card.Name : deck.BlankCard().Name;
             if (!slot.ShownUpright)
                 name += QStringLiteral(", перевёрнутая");
@@ -254,30 +254,30 @@ int RunExport(const QStringList &args)
     if (args.size() != 2 || !ParseId(args[0], id))
         return Usage("export", kExportUsage, QStringLiteral("needs a reading ID and a file"));
     const ErrSink sink;
-    TFormDMBugFix dm(vtx::DataFolder());
+    ReadingsDatabase dm(vtx::DataFolder());
     if (!HasDatabase(dm))
         return Fail("export", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
-        TSavedReadings store(dm);
-        const std::optional<TSavedReading> reading = store.Reading(id);
+        ReadingsDatabase &store = dm;
+        const std::optional<SavedReading> reading = store.Reading(id);
         if (!reading)
             return Fail("export", QStringLiteral("no saved reading %1").arg(id));
-        const TReadingPaths paths = ReadingPaths(vtx::DataFolder(), *reading, false);
+        const ReadingPaths paths = PathsOfReading(vtx::DataFolder(), *reading, false);
         const QString missing = MissingSpreadMessage(paths, *reading);
         if (!missing.isEmpty())
             return Fail("export", missing);
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         spread.LoadFromFile(paths.spreadPath);
 
         // Both the table and the file keep the stored numbering, so the rows go over as
         // they are: each position's card, then its extras.
-        const std::vector<TStoredCard> rows = store.Cards(id);
-        vtx::TExportArray cards;
-        for (const TStoredCard &main : rows) {
+        const std::vector<StoredCard> rows = store.Cards(id);
+        vtx::ExchangeRecords cards;
+        for (const StoredCard &main : rows) {
             if (main.DopCardPos >= 0)
                 continue;
             cards.push_back({main.CardPos, main.CardN, main.Dop, -1});
-            for (const TStoredCard &extra : rows)
+            for (const StoredCard &extra : rows)
                 if (extra.DopCardPos >= 0 && extra.CardPos == main.CardPos)
                     cards.push_back({extra.CardPos, extra.CardN, extra.Dop, extra.DopCardPos});
         }
@@ -288,7 +288,7 @@ int RunExport(const QStringList &args)
         if (!why.isEmpty())
             return Fail("export",
                         QStringLiteral("reading %1 cannot be exported: %2").arg(id).arg(why));
-        vtx::TExportTextArray texts(int(cards.size()));
+        vtx::ExchangeTexts texts(int(cards.size()));
         WriteExchangeFile(spread, std::move(cards), std::move(texts), deckDir, reading->Arranging,
                           args[1]);
     } catch (const vtx::VtxError &e) {

@@ -1,6 +1,6 @@
 // vtx spread: what a spread file holds, its sketch, and conversion to the chunk format.
 #include "ArchiveCommands.h"
-#include "Createrasklad.h"
+#include "Spread.h"
 #include "VtxCommands.h"
 #include "vtxUtils.h"
 
@@ -16,8 +16,8 @@
 namespace vtxcli {
 namespace {
 
-using vtx::TCardRasklad;
-using vtx::TCreaterasklad;
+using vtx::Spread;
+using vtx::SpreadCell;
 
 const char *const kUsage =
     "  vtx spread info FILE [--json]\n"
@@ -46,7 +46,7 @@ int Usage()
 }
 
 // Loads a spread; false (with the reason on standard error) when it cannot be read.
-bool Load(const QString &path, TCreaterasklad &spread)
+bool Load(const QString &path, Spread &spread)
 {
     if (!QFileInfo(path).isFile()) {
         Err(QStringLiteral("vtx spread: no such file: %1\n").arg(path));
@@ -81,15 +81,15 @@ bool ParseSize(const QString &text, QSize &size)
 QString KindName(int kind)
 {
     switch (kind) {
-    case TCardRasklad::kPlace:
+    case SpreadCell::kPlace:
         return QStringLiteral("place");
-    case TCardRasklad::kNumbered:
+    case SpreadCell::kNumbered:
         return QStringLiteral("numbered");
-    case TCardRasklad::kDescribed:
+    case SpreadCell::kDescribed:
         return QStringLiteral("described");
-    case TCardRasklad::kPicked:
+    case SpreadCell::kPicked:
         return QStringLiteral("picked");
-    case TCardRasklad::kSignificator:
+    case SpreadCell::kSignificator:
         return QStringLiteral("significator");
     default:
         return QStringLiteral("empty");
@@ -108,20 +108,20 @@ QString DeckKindName(int kind)
     }
 }
 
-int MeaningCount(const TCardRasklad &cell)
+int MeaningCount(const SpreadCell &cell)
 {
-    return int(std::count_if(cell.Descs.begin(), cell.Descs.end(), [](const vtx::T78Desc &d) {
+    return int(std::count_if(cell.Descs.begin(), cell.Descs.end(), [](const vtx::CardMeaning &d) {
         return !d.Normal.trimmed().isEmpty() || !d.Turned.trimmed().isEmpty();
     }));
 }
 
 // Cells that are not empty: numbered positions by index, then significators, then places.
-std::vector<const TCardRasklad *> UsedCells(const TCreaterasklad &spread)
+std::vector<const SpreadCell *> UsedCells(const Spread &spread)
 {
-    std::vector<const TCardRasklad *> cells;
+    std::vector<const SpreadCell *> cells;
     for (const auto &column : spread.Cells)
         for (const auto &cell : column)
-            if (cell->Kind != TCardRasklad::kEmpty || cell->PIndex != -1)
+            if (cell->Kind != SpreadCell::kEmpty || cell->PIndex != -1)
                 cells.push_back(cell.get());
     std::stable_sort(cells.begin(), cells.end(), [](const auto *a, const auto *b) {
         const bool aPlace = a->PIndex == -1;
@@ -145,8 +145,8 @@ int Info(const QStringList &args)
     if (rest.size() != 1)
         return Usage();
     const QString path = rest[0];
-    const int format = TCreaterasklad::DetectFormat(path);
-    TCreaterasklad spread;
+    const int format = Spread::DetectFormat(path);
+    Spread spread;
     if (!Load(path, spread))
         return 1;
     const auto cells = UsedCells(spread);
@@ -157,9 +157,9 @@ int Info(const QStringList &args)
         QJsonObject o;
         o["file"] = path;
         o["format"] = formatName;
-        o["name"] = spread.RaskladName;
-        o["description"] = spread.RaskladDescription;
-        o["author"] = spread.Autor;
+        o["name"] = spread.SpreadName;
+        o["description"] = spread.SpreadDescription;
+        o["author"] = spread.Author;
         o["exportName"] = spread.ToSiteName;
         o["columns"] = spread.CountX;
         o["rows"] = spread.CountY;
@@ -175,7 +175,7 @@ int Info(const QStringList &args)
         o["positionCount"] = spread.PositionCount;
         o["pictureBytes"] = int(spread.BgImage.size());
         QJsonArray positions;
-        for (const TCardRasklad *c : cells) {
+        for (const SpreadCell *c : cells) {
             QJsonObject p;
             p["label"] = vtx::PositionLabel(c->PIndex);
             p["index"] = c->PIndex;
@@ -193,9 +193,9 @@ int Info(const QStringList &args)
         if (spread.ExportCount > 0) {
             QJsonObject e;
             e["deckFolder"] = spread.ExportDeckDir;
-            e["spreadFile"] = spread.ExportRaskladFile;
+            e["spreadFile"] = spread.ExportSpreadFile;
             QJsonArray records;
-            for (const vtx::TExportRecord &r : spread.ExportCards) {
+            for (const vtx::ExchangeRecord &r : spread.ExportCards) {
                 QJsonObject j;
                 j["position"] = r.Position;
                 j["card"] = r.Card;
@@ -212,8 +212,8 @@ int Info(const QStringList &args)
 
     QString t;
     t += QStringLiteral("File: %1 (%2 format)\n").arg(path, formatName);
-    t += QStringLiteral("Name: %1\n").arg(spread.RaskladName.trimmed());
-    t += QStringLiteral("Author: %1\n").arg(spread.Autor.trimmed());
+    t += QStringLiteral("Name: %1\n").arg(spread.SpreadName.trimmed());
+    t += QStringLiteral("Author: %1\n").arg(spread.Author.trimmed());
     if (!spread.ToSiteName.isEmpty())
         t += QStringLiteral("Export name: %1\n").arg(spread.ToSiteName);
     t += QStringLiteral("Grid: %1 x %2 half-card steps\n").arg(spread.CountX).arg(spread.CountY);
@@ -236,7 +236,7 @@ int Info(const QStringList &args)
              .arg(QStringLiteral("group"), -6)
              .arg(QStringLiteral("kind"), -13)
              .arg(QStringLiteral("meanings"));
-    for (const TCardRasklad *c : cells) {
+    for (const SpreadCell *c : cells) {
         t += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                  .arg(vtx::PositionLabel(c->PIndex), -6)
                  .arg(QString::number(c->PIndex), -6)
@@ -248,9 +248,9 @@ int Info(const QStringList &args)
     }
     if (spread.ExportCount > 0) {
         t += QStringLiteral("Exchange block: deck folder \"%1\", spread file \"%2\", %3 cards\n")
-                 .arg(spread.ExportDeckDir, spread.ExportRaskladFile)
+                 .arg(spread.ExportDeckDir, spread.ExportSpreadFile)
                  .arg(spread.ExportCount);
-        for (const vtx::TExportRecord &r : spread.ExportCards) {
+        for (const vtx::ExchangeRecord &r : spread.ExportCards) {
             t += QStringLiteral("  position %1: card %2%3, %4\n")
                      .arg(r.Position)
                      .arg(r.Card)
@@ -292,7 +292,7 @@ int Sketch(const QStringList &args)
         Err(QStringLiteral("vtx spread sketch: cannot read picture %1\n").arg(backgroundPath));
         return 1;
     }
-    TCreaterasklad spread;
+    Spread spread;
     if (!Load(files[0], spread))
         return 1;
     QImage sketch;
@@ -313,7 +313,7 @@ int Convert(const QStringList &args)
 {
     if (args.size() != 2)
         return Usage();
-    TCreaterasklad spread;
+    Spread spread;
     if (!Load(args[0], spread))
         return 1;
     try {

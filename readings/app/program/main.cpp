@@ -1,11 +1,11 @@
 // Vaticinatorix, the readings program.
+#include "AboutDialog.h"
 #include "AppMessages.h"
 #include "ContentSeed.h"
+#include "MainWindow.h"
+#include "ProgramHooks.h"
 #include "ScreenshotRun.h"
-#include "UnitAbout.h"
-#include "UnitINI.h"
-#include "UnitMain.h"
-#include "UnitMainHooks.h"
+#include "SettingsDialog.h"
 #include "VtxApplication.h"
 
 #include <QCommandLineParser>
@@ -14,8 +14,8 @@
 
 int main(int argc, char **argv)
 {
-    TVtxApplication app(argc, argv);
-    TVtxApplication::SetUpProgram();
+    VtxApplication app(argc, argv);
+    VtxApplication::SetUpProgram();
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     if (!parser.isSet(screenshot))
         vtx::SetMessageSink(&sink);
 
-    auto *splash = new TFormAbout(true);
+    auto *splash = new AboutDialog(true);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         splash->move(screen->geometry().center() - splash->rect().center());
     splash->show();
@@ -46,10 +46,10 @@ int main(int argc, char **argv)
         vtx::ShowError(QStringLiteral("Не удалось подготовить папку данных: ") + error);
 
     // Creating the dialog loads the settings into the record.
-    delete new TFormINI;
+    delete new SettingsDialog;
 
-    TFormMain::HookFactory = vtxapp::ProgramHooks;
-    auto *window = new TFormMain(parser.positionalArguments());
+    MainWindow::HookFactory = vtxapp::ProgramHooks;
+    auto *window = new MainWindow(parser.positionalArguments());
     window->setAttribute(Qt::WA_DeleteOnClose);
     splash->close();
     delete splash;

@@ -2,11 +2,11 @@
 // A data folder seeded with the demo content and a clean settings store for each window
 // test, and helpers that drive the table with the mouse.
 
+#include "CardPickerDialog.h"
 #include "ContentSeed.h"
-#include "UnitINI.h"
-#include "UnitMain.h"
-#include "UnitManualRasklad.h"
-#include "VtxPaintBox.h"
+#include "MainWindow.h"
+#include "PaintBox.h"
+#include "SettingsDialog.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +35,11 @@ protected:
         // ctest runs test processes side by side: each test has a store of its own.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         Store().clear();
-        WorkINI() = TWorkINI();
+        CurrentSettings() = ProgramSettings();
         const QString content = vtxcontent::FindContentFolder();
         ASSERT_FALSE(content.isEmpty()) << "the demo content is not built";
         ASSERT_TRUE(vtxcontent::CopyContent(content, m_home.path(), nullptr));
-        TFormManualRasklad::Runner = nullptr;
+        CardPickerDialog::Runner = nullptr;
     }
 
     void TearDown() override
@@ -47,7 +47,7 @@ protected:
         m_window.reset();
         for (QWidget *widget : QApplication::topLevelWidgets())
             widget->close();
-        TFormManualRasklad::Runner = nullptr;
+        CardPickerDialog::Runner = nullptr;
         Store().clear();
         qputenv("VATICINATORIX_HOME", m_oldHome);
     }
@@ -56,10 +56,10 @@ protected:
     QString PathOf(const QString &relative) const { return vtx::ResolvePath(Home(), relative); }
 
     // Loads the settings as the program does at start, then creates and shows the window.
-    TFormMain &Start()
+    MainWindow &Start()
     {
-        delete new TFormINI;
-        m_window = std::make_unique<TFormMain>();
+        delete new SettingsDialog;
+        m_window = std::make_unique<MainWindow>();
         m_window->PileSleepTime = 0;
         m_window->resize(1400, 900);
         m_window->show();
@@ -69,14 +69,14 @@ protected:
     }
     void Stop() { m_window.reset(); }
 
-    TFormMain &Window() { return *m_window; }
-    QWidget *Surface() { return &m_window->VtxPaintBox1(); }
+    MainWindow &Window() { return *m_window; }
+    QWidget *Surface() { return &m_window->Surface(); }
 
     // A point on the pile over pile position p.
     QPoint PilePoint(int p)
     {
-        const int x = TFormMain::kLeftDraw + 5;
-        for (int y = TFormMain::kTopDraw; y < 2000; ++y)
+        const int x = MainWindow::kLeftDraw + 5;
+        for (int y = MainWindow::kTopDraw; y < 2000; ++y)
             if (m_window->PilePositionAt(x, y) == p)
                 return QPoint(x, y);
         ADD_FAILURE() << "no pile position " << p;
@@ -105,7 +105,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_config;
     QByteArray m_oldHome;
-    std::unique_ptr<TFormMain> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace apptest

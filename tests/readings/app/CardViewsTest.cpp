@@ -1,8 +1,8 @@
+#include "CardDescriptionView.h"
 #include "Deck.h"
+#include "LargeCardView.h"
 #include "PictureView.h"
-#include "UnitCardDescription.h"
-#include "UnitCardLarge.h"
-#include "UnitRaskladInfo.h"
+#include "SpreadInfoView.h"
 #include "shared/deck/QStringPrint.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +21,14 @@ const QRgb kTop = qRgb(200, 0, 0);
 const QRgb kBottom = qRgb(0, 0, 200);
 
 // A card whose upper half is red and lower half blue, so that a turned picture shows.
-TCardDescription TwoColourCard(bool normal)
+CardDescription TwoColourCard(bool normal)
 {
     QImage picture(60, 100, QImage::Format_RGB32);
     picture.fill(kTop);
     for (int y = 50; y < 100; ++y)
         for (int x = 0; x < 60; ++x)
             picture.setPixel(x, y, kBottom);
-    TCardDescription card;
+    CardDescription card;
     card.Picture = vtx::CardPicture::FromImage(picture);
     card.Name = QStringLiteral("Проба");
     card.Normal = normal;
@@ -43,7 +43,7 @@ bool Near(QRgb a, QRgb b)
 }
 
 // The colour a few pixels inside the frames at the top of a shown picture.
-QRgb TopColour(const TPictureView *view)
+QRgb TopColour(const PictureView *view)
 {
     return view->Picture().pixel(view->Picture().width() / 2, 8);
 }
@@ -53,9 +53,9 @@ class CardViews : public ::testing::Test
 protected:
     void TearDown() override
     {
-        TFormCardDescription::Destroy();
-        delete TFormCardLarge::Existing();
-        delete TFormRaskladInfo::Existing();
+        CardDescriptionView::Destroy();
+        delete LargeCardView::Existing();
+        delete SpreadInfoView::Existing();
     }
 };
 
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(CardViews, ReversedCardOpensTurnedAndTheFirstClickTurnsItUpright)
 {
-    TFormCardDescription &description = TFormCardDescription::Instance();
+    CardDescriptionView &description = CardDescriptionView::Instance();
     description.ShowCardDescription(TwoColourCard(false), QString(), true);
     EXPECT_TRUE(description.DescShowsTurned());
     EXPECT_TRUE(Near(TopColour(description.Image()), kBottom));
@@ -78,30 +78,30 @@ TEST_F(CardViews, ReversedCardOpensTurnedAndTheFirstClickTurnsItUpright)
     EXPECT_FALSE(description.isVisible());
 
     // The large view the same way, with the right button.
-    TFormCardLarge &large = TFormCardLarge::Instance();
+    LargeCardView &large = LargeCardView::Instance();
     large.ShowCardLarge(0, 0, 2000, true, QString(), TwoColourCard(false), 2000);
     EXPECT_TRUE(large.LargeShowsTurned());
-    EXPECT_TRUE(Near(TopColour(large.Image1()), kBottom));
-    QTest::mouseClick(large.Image1(), Qt::RightButton);
-    EXPECT_TRUE(Near(TopColour(large.Image1()), kTop));
+    EXPECT_TRUE(Near(TopColour(large.Picture()), kBottom));
+    QTest::mouseClick(large.Picture(), Qt::RightButton);
+    EXPECT_TRUE(Near(TopColour(large.Picture()), kTop));
     EXPECT_TRUE(large.isVisible());
-    QTest::mouseClick(large.Image1(), Qt::RightButton);
+    QTest::mouseClick(large.Picture(), Qt::RightButton);
     EXPECT_FALSE(large.isVisible());
 }
 
 TEST_F(CardViews, ReversedCardWithoutReversedCardsInPlayIsUpright)
 {
-    TFormCardDescription &description = TFormCardDescription::Instance();
+    CardDescriptionView &description = CardDescriptionView::Instance();
     description.ShowCardDescription(TwoColourCard(false), QString(), false);
     EXPECT_FALSE(description.DescShowsTurned());
     EXPECT_TRUE(Near(TopColour(description.Image()), kTop));
 
-    TFormCardLarge &large = TFormCardLarge::Instance();
+    LargeCardView &large = LargeCardView::Instance();
     large.ShowCardLarge(0, 0, 2000, true, QString(), TwoColourCard(false), 2000);
     large.ShowCardLarge(0, 0, 2000, false, QString(), TwoColourCard(false), 2000);
     EXPECT_FALSE(large.LargeShowsTurned()) << "nothing is left from the card before";
-    EXPECT_TRUE(Near(TopColour(large.Image1()), kTop));
-    QTest::mouseClick(large.Image1(), Qt::RightButton);
+    EXPECT_TRUE(Near(TopColour(large.Picture()), kTop));
+    QTest::mouseClick(large.Picture(), Qt::RightButton);
     EXPECT_FALSE(large.isVisible()) << "an upright card closes at the first right click";
 }
 
@@ -112,9 +112,9 @@ TEST_F(CardViews, DescriptionOpensOnTheInterpretationWhenThereIsOne)
         QString interpretation;
         int page;
     } cases[] = {{"{\\b Позиция карты 1.}", 0}, {"", 1}, {" \r\n ", 1}};
-    TFormCardDescription &description = TFormCardDescription::Instance();
+    CardDescriptionView &description = CardDescriptionView::Instance();
     for (const auto &c : cases) {
-        TCardDescription card = TwoColourCard(true);
+        CardDescription card = TwoColourCard(true);
         card.Spare1 = c.interpretation;
         description.ShowCardDescription(card, "{\\rtf1 Описание расклада.}", true);
         EXPECT_EQ(description.Pages()->currentIndex(), c.page) << c.interpretation.toStdString();
@@ -134,7 +134,7 @@ TEST_F(CardViews, LargeViewStaysInsideTheTable)
 {
     const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
     const int width = screenHeight * 60 / 100;
-    TFormCardLarge &large = TFormCardLarge::Instance();
+    LargeCardView &large = LargeCardView::Instance();
 
     large.ShowCardLarge(5, 0, 3000, false, QString(), TwoColourCard(true), 3000);
     EXPECT_EQ(large.x(), 0) << "a slot near the left edge";
@@ -146,7 +146,7 @@ TEST_F(CardViews, LargeViewStaysInsideTheTable)
     EXPECT_EQ(large.y(), 3000 - screenHeight);
 
     // The four frames: black, silver, black, silver from the outside.
-    const QImage &picture = large.Image1()->Picture();
+    const QImage &picture = large.Picture()->Picture();
     const QRgb frames[] = {qRgb(0, 0, 0), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(192, 192, 192)};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(picture.pixel(i, picture.height() / 2), frames[i]) << i;
@@ -156,11 +156,11 @@ TEST_F(CardViews, LargeViewStaysInsideTheTable)
 
 TEST_F(CardViews, EachViewOpensTheOther)
 {
-    TFormCardLarge &large = TFormCardLarge::Instance();
+    LargeCardView &large = LargeCardView::Instance();
     large.ShowCardLarge(0, 0, 2000, true, "{\\rtf1 Расклад.}", TwoColourCard(false), 2000);
-    QTest::mouseClick(large.Image1(), Qt::LeftButton);
+    QTest::mouseClick(large.Picture(), Qt::LeftButton);
     EXPECT_FALSE(large.isVisible());
-    TFormCardDescription *description = TFormCardDescription::Existing();
+    CardDescriptionView *description = CardDescriptionView::Existing();
     ASSERT_NE(description, nullptr);
     EXPECT_TRUE(description->isVisible());
     EXPECT_TRUE(description->DescShowsTurned());
@@ -176,7 +176,7 @@ TEST_F(CardViews, EachViewOpensTheOther)
 
 TEST_F(CardViews, InformationWindowReplacesItsText)
 {
-    TFormRaskladInfo &info = TFormRaskladInfo::Instance();
+    SpreadInfoView &info = SpreadInfoView::Instance();
     info.ShowRtf("{\\rtf1 Первый.}");
     info.ShowRtf("{\\rtf1\\b Второй.\\b0}");
     EXPECT_TRUE(info.isVisible());

@@ -1,13 +1,13 @@
 #include "AppTestUtil.h"
-#include "CardsTab.h"
+#include "CardDescriptionView.h"
+#include "CardsTable.h"
+#include "LargeCardView.h"
 #include "PictureView.h"
-#include "UnitCardDescription.h"
-#include "UnitCardLarge.h"
-#include "UnitRaskladInfo.h"
+#include "SpreadInfoView.h"
 #include "shared/deck/QStringPrint.h"
 
-#include "DeckBox.h"
-#include "UnitLoadProgress.h"
+#include "LoadProgressWindow.h"
+#include "PileBox.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -22,46 +22,46 @@ using namespace apptest;
 
 namespace {
 
-int CardOn(TFormMain &window, int position)
+int CardOn(MainWindow &window, int position)
 {
-    return window.CardsTable1().Slot(position).CardNumber;
+    return window.Table().Slot(position).CardNumber;
 }
 
-QPoint SlotCentre(TFormMain &window, int position)
+QPoint SlotCentre(MainWindow &window, int position)
 {
-    return window.CardsTable1().Slot(position).CardRect().center();
+    return window.Table().Slot(position).CardRect().center();
 }
 
 } // namespace
 
-class MainWindow : public DataFolder
+class MainWindowTest : public DataFolder
 {
 };
 
-TEST_F(MainWindow, FirstStartOpensTheFirstDeckAndTheWaySpread)
+TEST_F(MainWindowTest, FirstStartOpensTheFirstDeckAndTheWaySpread)
 {
-    TFormMain &window = Start();
-    EXPECT_EQ(Store().value("Params/ResetBarVersion").toInt(), TFormMain::kBarVersion);
+    MainWindow &window = Start();
+    EXPECT_EQ(Store().value("Params/ResetBarVersion").toInt(), MainWindow::kBarVersion);
     EXPECT_TRUE(window.CurrentSpreadFile.endsWith("Arranging/way.vxa"))
         << window.CurrentSpreadFile.toStdString();
-    EXPECT_GT(window.CardsTable1().PositionCount(), 0);
-    EXPECT_EQ(window.CardsTable1().NextIndex(), 0);
-    EXPECT_EQ(window.Deck1().PileCount(), kCardCount);
-    EXPECT_FALSE(window.Deck1().DeckName().isEmpty());
+    EXPECT_GT(window.Table().PositionCount(), 0);
+    EXPECT_EQ(window.Table().NextIndex(), 0);
+    EXPECT_EQ(window.CurrentDeck().PileCount(), kCardCount);
+    EXPECT_FALSE(window.CurrentDeck().DeckName().isEmpty());
     // A deck without a state file asks for shuffling first.
-    EXPECT_EQ(window.Deck1().RaskladState(), rsTasovat);
+    EXPECT_EQ(window.CurrentDeck().State(), rsShuffle);
     EXPECT_TRUE(window.Action("ActionShuffle")->isChecked());
     EXPECT_TRUE(
         window.Action("ActionTime")->text().contains(QRegularExpression("^\\d{1,2}:\\d\\d$")));
 
     // The spread's description comes up once, when the window is first activated.
     QApplication::setActiveWindow(&window);
-    QTRY_VERIFY(TFormRaskladInfo::Existing() && TFormRaskladInfo::Existing()->isVisible());
-    TFormRaskladInfo::Existing()->close();
+    QTRY_VERIFY(SpreadInfoView::Existing() && SpreadInfoView::Existing()->isVisible());
+    SpreadInfoView::Existing()->close();
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
-    EXPECT_FALSE(TFormRaskladInfo::Existing()->isVisible());
+    EXPECT_FALSE(SpreadInfoView::Existing()->isVisible());
 
     // The deck and the spread are remembered at exit.
     Stop();
@@ -69,22 +69,22 @@ TEST_F(MainWindow, FirstStartOpensTheFirstDeckAndTheWaySpread)
     EXPECT_FALSE(Store().value("Params/LastDeck").toString().isEmpty());
 }
 
-TEST_F(MainWindow, ClockShowsHoursAsTheyAreAndTwoDigitMinutes)
+TEST_F(MainWindowTest, ClockShowsHoursAsTheyAreAndTwoDigitMinutes)
 {
-    EXPECT_EQ(TFormMain::ClockText(QTime(9, 5)), "9:05");
-    EXPECT_EQ(TFormMain::ClockText(QTime(14, 30)), "14:30");
-    EXPECT_EQ(TFormMain::ClockText(QTime(0, 0)), "0:00");
+    EXPECT_EQ(MainWindow::ClockText(QTime(9, 5)), "9:05");
+    EXPECT_EQ(MainWindow::ClockText(QTime(14, 30)), "14:30");
+    EXPECT_EQ(MainWindow::ClockText(QTime(0, 0)), "0:00");
 }
 
-TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
+TEST_F(MainWindowTest, WholeCelticCrossWithTheMouse)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     window.LoadSpread(PathOf("Arranging\\celtic.vxa"));
-    TCardsTable &table = window.CardsTable1();
-    TDeck &deck = window.Deck1();
+    CardsTable &table = window.Table();
+    Deck &deck = window.CurrentDeck();
     ASSERT_EQ(table.PositionCount(), 10);
-    const int tableLeft = TFormMain::kLeftDraw + window.PileWidth() + 8;
-    const QImage laidOut = window.VtxPaintBox1().Front().copy();
+    const int tableLeft = MainWindow::kLeftDraw + window.PileWidth() + 8;
+    const QImage laidOut = window.Surface().Front().copy();
 
     // Shuffle and cut by pressing the pile.
     auto pile = [&deck] {
@@ -98,7 +98,7 @@ TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(30));
     EXPECT_NE(pile(), before);
     Trigger("ActionShift");
-    EXPECT_EQ(deck.RaskladState(), rsSdvig);
+    EXPECT_EQ(deck.State(), rsCut);
     const int top = deck.CardAt(0);
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(10));
     EXPECT_EQ(deck.CardAt(kCardCount - 11), top) << "the top 11 cards went under the rest";
@@ -110,7 +110,7 @@ TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
     EXPECT_EQ(CardOn(window, 0), next);
     Carry(PilePoint(0), SlotCentre(window, 2));
     EXPECT_EQ(table.NextIndex(), 1);
-    EXPECT_EQ(deck.RaskladState(), rsVibor);
+    EXPECT_EQ(deck.State(), rsChoose);
     EXPECT_EQ(deck.PileCount(), kCardCount - 1);
 
     for (int position = 1; position < 10; ++position) {
@@ -118,9 +118,9 @@ TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
         Carry(PilePoint(5), SlotCentre(window, position));
         ASSERT_EQ(CardOn(window, position), card) << position;
         EXPECT_EQ(deck.Card(card).Place, OnTable);
-        EXPECT_EQ(table.Slot(position).State(), TCardBar::kFaceUp);
+        EXPECT_EQ(table.Slot(position).State(), PositionSlot::kFaceUp);
     }
-    EXPECT_EQ(deck.RaskladState(), rsDopVibor);
+    EXPECT_EQ(deck.State(), rsExtraChoose);
     EXPECT_TRUE(window.Action("ActionDop")->isChecked());
     EXPECT_FALSE(window.Action("ActionTurned")->isEnabled()) << "cards lie on the table";
 
@@ -128,39 +128,39 @@ TEST_F(MainWindow, WholeCelticCrossWithTheMouse)
     Carry(PilePoint(0), SlotCentre(window, 0));
     EXPECT_EQ(table.ExtraCount(0), 1);
     EXPECT_EQ(deck.PileCount(), kCardCount - 11);
-    EXPECT_EQ(deck.RaskladState(), rsDopVibor);
+    EXPECT_EQ(deck.State(), rsExtraChoose);
 
     // The table shows cards where it showed empty positions.
     const QPoint centre = SlotCentre(window, 4);
-    EXPECT_NE(window.VtxPaintBox1().Front().pixel(centre), laidOut.pixel(centre));
+    EXPECT_NE(window.Surface().Front().pixel(centre), laidOut.pixel(centre));
 
     // Left click: the description, opened on the interpretation; right click: the large view.
     const QString name = table.Slot(4).Card.Name;
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, centre);
-    TFormCardDescription *description = TFormCardDescription::Existing();
+    CardDescriptionView *description = CardDescriptionView::Existing();
     ASSERT_NE(description, nullptr);
     EXPECT_TRUE(description->isVisible());
     EXPECT_EQ(description->findChild<QLabel *>("cxLabelCardName")->text(), name);
     EXPECT_EQ(description->Pages()->currentIndex(), 0);
     EXPECT_FALSE(description->PageText(0)->toPlainText().trimmed().isEmpty());
     QTest::mouseClick(Surface(), Qt::RightButton, {}, centre);
-    ASSERT_NE(TFormCardLarge::Existing(), nullptr);
-    EXPECT_TRUE(TFormCardLarge::Existing()->isVisible());
-    EXPECT_EQ(TFormCardLarge::Existing()->LargeCard().Name, name);
+    ASSERT_NE(LargeCardView::Existing(), nullptr);
+    EXPECT_TRUE(LargeCardView::Existing()->isVisible());
+    EXPECT_EQ(LargeCardView::Existing()->LargeCard().Name, name);
 
     // Clearing puts every card back and the table as it was laid out.
     Trigger("ActionTClear");
     EXPECT_EQ(deck.PileCount(), kCardCount);
     EXPECT_EQ(table.NextIndex(), 0);
-    EXPECT_EQ(deck.RaskladState(), rsVibor);
+    EXPECT_EQ(deck.State(), rsChoose);
     const QRect area(tableLeft, 0, laidOut.width() - tableLeft, laidOut.height());
-    EXPECT_EQ(window.VtxPaintBox1().Front().copy(area), laidOut.copy(area));
+    EXPECT_EQ(window.Surface().Front().copy(area), laidOut.copy(area));
 }
 
-TEST_F(MainWindow, SubsetCommandsAndTheDeckMenu)
+TEST_F(MainWindowTest, SubsetCommandsAndTheDeckMenu)
 {
-    TFormMain &window = Start();
-    TDeck &deck = window.Deck1();
+    MainWindow &window = Start();
+    Deck &deck = window.CurrentDeck();
     const struct
     {
         const char *action;
@@ -176,7 +176,7 @@ TEST_F(MainWindow, SubsetCommandsAndTheDeckMenu)
     }
 
     // A spread of the major arcana only keeps them and narrows the commands.
-    vtx::TCreaterasklad spread;
+    vtx::Spread spread;
     spread.LoadFromFile(PathOf("Arranging\\three.vxa"));
     spread.Minor = false;
     const QString majorOnly = Home() + "/Arranging/major-three.vxa";
@@ -192,26 +192,26 @@ TEST_F(MainWindow, SubsetCommandsAndTheDeckMenu)
     EXPECT_EQ(deck.PileCount(), 22) << "clearing keeps the subset of the spread";
 }
 
-TEST_F(MainWindow, ShuffleNeedsMoreThanOneCard)
+TEST_F(MainWindowTest, ShuffleNeedsMoreThanOneCard)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     Trigger("ActionVibor");
-    window.Deck1().KeepOnly(TCardSet().set(5));
+    window.CurrentDeck().KeepOnly(CardSet().set(5));
     Trigger("ActionShuffle");
-    EXPECT_EQ(window.Deck1().RaskladState(), rsVibor);
+    EXPECT_EQ(window.CurrentDeck().State(), rsChoose);
     EXPECT_TRUE(window.Action("ActionVibor")->isChecked());
 }
 
-TEST_F(MainWindow, ManualChoiceOnSignificatorsAndInFreeLayout)
+TEST_F(MainWindowTest, ManualChoiceOnSignificatorsAndInFreeLayout)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     window.LoadSpread(PathOf("Arranging\\couple.vxa"));
-    TCardsTable &table = window.CardsTable1();
+    CardsTable &table = window.Table();
     ASSERT_EQ(table.FixedCount(), 2);
     const int s1 = table.PositionCount() - 2;
 
     int asked = 0;
-    TFormManualRasklad::Runner = [&](TFormManualRasklad &dialog) {
+    CardPickerDialog::Runner = [&](CardPickerDialog &dialog) {
         ++asked;
         dialog.ChooseGroup(2); // cups
         dialog.Cards()->setCurrentRow(3);
@@ -222,15 +222,15 @@ TEST_F(MainWindow, ManualChoiceOnSignificatorsAndInFreeLayout)
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, s1));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CardOn(window, s1), 36 + 3);
-    EXPECT_TRUE(window.Deck1().Card(39).Info.Normal) << "a significator lies upright";
-    EXPECT_EQ(table.Slot(s1).State(), TCardBar::kFaceUp);
+    EXPECT_TRUE(window.CurrentDeck().Card(39).Info.Normal) << "a significator lies upright";
+    EXPECT_EQ(table.Slot(s1).State(), PositionSlot::kFaceUp);
 
     // Free layout: only the next position takes a card, and it lies face up.
-    window.CardsTable1().SetOpened(false);
+    window.Table().SetOpened(false);
     Trigger("ActionFree");
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, 2));
     EXPECT_EQ(asked, 1) << "a position beyond the next one does nothing";
-    TFormManualRasklad::Runner = [&](TFormManualRasklad &dialog) {
+    CardPickerDialog::Runner = [&](CardPickerDialog &dialog) {
         ++asked;
         dialog.ChooseGroup(0);
         dialog.Cards()->setCurrentRow(0);
@@ -239,16 +239,16 @@ TEST_F(MainWindow, ManualChoiceOnSignificatorsAndInFreeLayout)
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, SlotCentre(window, 0));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(CardOn(window, 0), 0);
-    EXPECT_EQ(table.Slot(0).State(), TCardBar::kFaceUp);
+    EXPECT_EQ(table.Slot(0).State(), PositionSlot::kFaceUp);
     EXPECT_EQ(table.NextIndex(), 1);
 }
 
-TEST_F(MainWindow, ManualChoiceWindowListsThePileByGroup)
+TEST_F(MainWindowTest, ManualChoiceWindowListsThePileByGroup)
 {
-    TFormMain &window = Start();
-    TDeck &deck = window.Deck1();
+    MainWindow &window = Start();
+    Deck &deck = window.CurrentDeck();
     deck.TakeToTable(40);
-    TFormManualRasklad dialog;
+    CardPickerDialog dialog;
     dialog.Prepare(deck);
     EXPECT_EQ(dialog.Cards()->count(), 22);
     EXPECT_EQ(dialog.SelectedCard(), 0);
@@ -262,39 +262,39 @@ TEST_F(MainWindow, ManualChoiceWindowListsThePileByGroup)
     deck.ReturnCard(40);
 }
 
-TEST_F(MainWindow, SettingsCommandRebuildsTheBackgroundOnlyForANewPicture)
+TEST_F(MainWindowTest, SettingsCommandRebuildsTheBackgroundOnlyForANewPicture)
 {
-    TFormMain &window = Start();
-    QImage &front = window.VtxPaintBox1().Front();
+    MainWindow &window = Start();
+    QImage &front = window.Surface().Front();
     const QPoint corner(front.width() - 3, front.height() - 3);
     const QRgb before = front.pixel(corner);
 
-    TFormINI::Runner = [](TFormINI &dialog) {
+    SettingsDialog::Runner = [](SettingsDialog &dialog) {
         dialog.findChild<QCheckBox *>("cxCheckBoxAutoOpenCard")->setChecked(false);
         return int(QDialog::Accepted);
     };
     Trigger("ActionINI");
-    EXPECT_FALSE(window.CardsTable1().Opened());
+    EXPECT_FALSE(window.Table().Opened());
     EXPECT_EQ(front.pixel(corner), before);
 
     QImage green(64, 48, QImage::Format_RGB32);
     green.fill(qRgb(20, 200, 20));
     const QString picture = Home() + "/green.png";
     ASSERT_TRUE(green.save(picture));
-    TFormINI::Runner = [&](TFormINI &dialog) {
+    SettingsDialog::Runner = [&](SettingsDialog &dialog) {
         dialog.findChild<QLineEdit *>("cxButtonEditBgImage")->setText(picture);
         return int(QDialog::Accepted);
     };
     Trigger("ActionINI");
-    EXPECT_EQ(window.VtxPaintBox1().Front().pixel(corner), qRgb(20, 200, 20));
-    EXPECT_EQ(window.VtxPaintBox1().Clean().pixel(corner), qRgb(20, 200, 20));
-    TFormINI::Runner = nullptr;
-    delete TFormINI::Instance();
+    EXPECT_EQ(window.Surface().Front().pixel(corner), qRgb(20, 200, 20));
+    EXPECT_EQ(window.Surface().Clean().pixel(corner), qRgb(20, 200, 20));
+    SettingsDialog::Runner = nullptr;
+    delete SettingsDialog::Instance();
 }
 
-TEST_F(MainWindow, ProgressWindowFollowsTheDeckLoading)
+TEST_F(MainWindowTest, ProgressWindowFollowsTheDeckLoading)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     std::vector<int> values;
     int shown = 0;
     QObject::connect(window.LoadProgress().Bar(), &QProgressBar::valueChanged, [&](int value) {
@@ -307,15 +307,15 @@ TEST_F(MainWindow, ProgressWindowFollowsTheDeckLoading)
     EXPECT_GT(shown, 20);
     EXPECT_FALSE(window.LoadProgress().isVisible()) << "hidden when the deck is open";
     EXPECT_EQ(window.LoadProgress().Caption()->text(), "Загрузка колоды...");
-    EXPECT_TRUE(window.Deck1().IsDeckFile());
+    EXPECT_TRUE(window.CurrentDeck().IsDeckFile());
 }
 
-TEST_F(MainWindow, ShortHelpFullScreenAndExit)
+TEST_F(MainWindowTest, ShortHelpFullScreenAndExit)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     Trigger("ActionShortHelp");
-    ASSERT_NE(TFormRaskladInfo::Existing(), nullptr);
-    const QString help = TFormRaskladInfo::Existing()->Text()->toPlainText();
+    ASSERT_NE(SpreadInfoView::Existing(), nullptr);
+    const QString help = SpreadInfoView::Existing()->Text()->toPlainText();
     for (const char *heading :
          {"Быстрая справка по использованию программы.", "Выбор колоды карт для гадания.",
           "Тасование карт.", "Выбор сигнификатора.", "Открыть карты в колоде",
@@ -332,8 +332,8 @@ TEST_F(MainWindow, ShortHelpFullScreenAndExit)
     // Commands of other parts stay disabled until their handler is plugged in.
     EXPECT_FALSE(window.Action("ActionTSave")->isEnabled());
     int saved = 0;
-    TMainHooks hooks;
-    hooks.TSave = [&] { ++saved; };
+    MainWindowHooks hooks;
+    hooks.SaveReading = [&] { ++saved; };
     window.SetHooks(hooks);
     ASSERT_TRUE(window.Action("ActionTSave")->isEnabled());
     Trigger("ActionTSave");
@@ -343,14 +343,14 @@ TEST_F(MainWindow, ShortHelpFullScreenAndExit)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(MainWindow, CloseDuringAShuffleWaitsForItsEnd)
+TEST_F(MainWindowTest, CloseDuringAShuffleWaitsForItsEnd)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     window.PileSleepTime = 5;
     Trigger("ActionShuffle");
     bool closedWhileAnimating = false;
     QTimer::singleShot(20, &window, [&] {
-        closedWhileAnimating = window.DeckBox1().Animating();
+        closedWhileAnimating = window.Pile().Animating();
         window.close();
     });
     QTest::mouseClick(Surface(), Qt::LeftButton, {}, PilePoint(30));

@@ -1,8 +1,8 @@
 // The storage commands reached through the main window's actions, as the program wires them.
 
+#include "ProgramHooks.h"
 #include "AppTestUtil.h"
-#include "CardsTab.h"
-#include "UnitMainHooks.h"
+#include "CardsTable.h"
 
 #include <QFile>
 
@@ -14,9 +14,9 @@ protected:
     void SetUp() override
     {
         apptest::DataFolder::SetUp();
-        TFormMain::HookFactory = vtxapp::ProgramHooks;
+        MainWindow::HookFactory = vtxapp::ProgramHooks;
         m_savedOpener = vtxapp::FileDialogOpener;
-        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::TFileDialogRequest &request) {
+        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::FileDialogRequest &request) {
             m_requests.push_back(request);
             return m_nextFile;
         };
@@ -24,26 +24,26 @@ protected:
     void TearDown() override
     {
         apptest::DataFolder::TearDown();
-        TFormMain::HookFactory = nullptr;
+        MainWindow::HookFactory = nullptr;
         vtxapp::FileDialogOpener = m_savedOpener;
     }
 
-    vtx::TExportArray Cards()
+    vtx::ExchangeRecords Cards()
     {
-        vtx::TExportArray cards;
-        vtx::TExportTextArray texts;
-        Window().CardsTable1().ExportCards(cards, texts, true);
+        vtx::ExchangeRecords cards;
+        vtx::ExchangeTexts texts;
+        Window().Table().ExportCards(cards, texts, true);
         return cards;
     }
 
     QString m_nextFile;
-    std::vector<vtxapp::TFileDialogRequest> m_requests;
+    std::vector<vtxapp::FileDialogRequest> m_requests;
 
 private:
-    std::function<QString(QWidget *, const vtxapp::TFileDialogRequest &)> m_savedOpener;
+    std::function<QString(QWidget *, const vtxapp::FileDialogRequest &)> m_savedOpener;
 };
 
-bool SameCards(const vtx::TExportArray &a, const vtx::TExportArray &b)
+bool SameCards(const vtx::ExchangeRecords &a, const vtx::ExchangeRecords &b)
 {
     if (a.size() != b.size())
         return false;
@@ -68,7 +68,7 @@ TEST_F(ProgramHooks, ExchangeFileExportedAndImportedRestoresTheReading)
 {
     Start();
     ASSERT_GE(Window().DealForScreenshot(), 0);
-    const vtx::TExportArray dealt = Cards();
+    const vtx::ExchangeRecords dealt = Cards();
     ASSERT_FALSE(dealt.empty());
 
     m_nextFile = Home() + QStringLiteral("/reading.vxe");
@@ -79,7 +79,7 @@ TEST_F(ProgramHooks, ExchangeFileExportedAndImportedRestoresTheReading)
     EXPECT_EQ(m_requests[0].suffix, QStringLiteral("vxe"));
 
     Trigger("ActionTClear");
-    ASSERT_FALSE(Window().CardsTable1().HasCards());
+    ASSERT_FALSE(Window().Table().HasCards());
 
     Trigger("ActionImportVTX");
     EXPECT_TRUE(SameCards(Cards(), dealt));
@@ -90,7 +90,7 @@ TEST_F(ProgramHooks, DamagedExchangeFileChangesNothing)
 {
     Start();
     ASSERT_GE(Window().DealForScreenshot(), 0);
-    const vtx::TExportArray dealt = Cards();
+    const vtx::ExchangeRecords dealt = Cards();
     const QString spread = Window().CurrentSpreadFile;
 
     m_nextFile = Home() + QStringLiteral("/broken.vxe");

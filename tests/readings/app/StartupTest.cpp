@@ -1,7 +1,7 @@
 #include "AppMessages.h"
 #include "AppTestUtil.h"
-#include "CardsTab.h"
-#include "VtxDeckIO.h"
+#include "CardsTable.h"
+#include "DeckContainer.h"
 #include "shared/deck/QStringPrint.h"
 #include "shared/pictures/DeckMaker.h"
 
@@ -20,9 +20,9 @@ protected:
     {
         const QString folder = Home() + "/Cards/" + name;
         QDir().mkpath(folder);
-        vtx::TVtxDeckIO io;
-        io.SetFileHeader(vtx::TDeckFileHeader::Presets(name, kMajorCount, 0, true, false));
-        io.SetTextHeader(vtx::TDeckTextHeader());
+        vtx::DeckContainer io;
+        io.SetFileHeader(vtx::DeckFileHeader::Presets(name, kMajorCount, 0, true, false));
+        io.SetTextHeader(vtx::DeckTextHeader());
         io.WriteText(name, vtx::kBlockDeckName);
         io.WriteGroupNames();
         io.WritePicture(DeckMaker::FlatJpeg(QSize(60, 100), qRgb(20, 40, 160)), vtx::kBlockBack);
@@ -38,7 +38,7 @@ protected:
     QString SpreadVariant(const char *demo, const QString &file, bool major, bool minor,
                           bool strict = false)
     {
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         spread.LoadFromFile(PathOf(QStringLiteral("Arranging\\") + demo));
         spread.Major = major;
         spread.Minor = minor;
@@ -52,13 +52,13 @@ protected:
 TEST_F(Startup, SettingsAndTheLastSpreadSurviveARestart)
 {
     {
-        TFormMain &window = Start();
+        MainWindow &window = Start();
         window.LoadSpread(PathOf("Arranging\\celtic.vxa"));
         Stop();
     }
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     EXPECT_TRUE(window.CurrentSpreadFile.endsWith("celtic.vxa"));
-    EXPECT_EQ(window.CardsTable1().PositionCount(), 10);
+    EXPECT_EQ(window.Table().PositionCount(), 10);
     Stop();
 
     // Without "Загружать последний расклад" the start-up spread is the default one.
@@ -74,10 +74,10 @@ TEST_F(Startup, SettingsAndTheLastSpreadSurviveARestart)
 
 TEST_F(Startup, BarsAreResetOnceForANewLayoutVersion)
 {
-    Store().setValue("Params/ResetBarVersion", TFormMain::kDesignedBarVersion);
+    Store().setValue("Params/ResetBarVersion", MainWindow::kDesignedBarVersion);
     Store().setValue("Menu/State", QByteArray("an older layout"));
     Start();
-    EXPECT_EQ(Store().value("Params/ResetBarVersion").toInt(), TFormMain::kBarVersion);
+    EXPECT_EQ(Store().value("Params/ResetBarVersion").toInt(), MainWindow::kBarVersion);
     EXPECT_FALSE(Store().contains("Menu/State"));
     Window().close(); // saves the layout
     Stop();
@@ -97,8 +97,8 @@ TEST_F(Startup, BarsAreResetOnceForANewLayoutVersion)
 TEST_F(Startup, MajorArcanaDeckRefusesSpreadsItCannotCarry)
 {
     const QString major = MajorDeckFile("Major");
-    TFormMain &window = Start();
-    const QString firstDeck = window.Deck1().DeckName();
+    MainWindow &window = Start();
+    const QString firstDeck = window.CurrentDeck().DeckName();
     ASSERT_NE(firstDeck, "Major");
 
     // Only the minor arcana: refused, and the previous deck comes back with its table.
@@ -115,18 +115,18 @@ TEST_F(Startup, MajorArcanaDeckRefusesSpreadsItCannotCarry)
         return false;
     };
     EXPECT_TRUE(refused());
-    EXPECT_EQ(window.Deck1().DeckName(), firstDeck);
-    EXPECT_EQ(window.Deck1().DeckType(), dtFull);
+    EXPECT_EQ(window.CurrentDeck().DeckName(), firstDeck);
+    EXPECT_EQ(window.CurrentDeck().Kind(), dtFull);
 
     // A spread of the major arcana runs on it.
     window.CurrentSpreadFile = SpreadVariant("three.vxa", "major.vxa", true, false);
     window.LoadDeck(major, true);
-    EXPECT_EQ(window.Deck1().DeckType(), dtMajor);
-    EXPECT_EQ(window.Deck1().PileCount(), kMajorCount);
+    EXPECT_EQ(window.CurrentDeck().Kind(), dtMajor);
+    EXPECT_EQ(window.CurrentDeck().PileCount(), kMajorCount);
     EXPECT_TRUE(window.Action("ActionMajor")->isChecked());
     EXPECT_FALSE(window.Action("ActionAllArcanes")->isVisible());
     EXPECT_FALSE(window.Action("ActionMinor")->isVisible());
-    const int majorPositions = window.CardsTable1().PositionCount();
+    const int majorPositions = window.Table().PositionCount();
     EXPECT_NE(majorPositions, 0);
 
     // With that deck open, a strict spread of both arcana and one of the minor arcana are
@@ -138,7 +138,7 @@ TEST_F(Startup, MajorArcanaDeckRefusesSpreadsItCannotCarry)
         EXPECT_TRUE(window.SpreadRefused) << spread.toStdString();
         EXPECT_TRUE(refused());
     }
-    EXPECT_EQ(window.CardsTable1().PositionCount(), majorPositions);
+    EXPECT_EQ(window.Table().PositionCount(), majorPositions);
     EXPECT_TRUE(window.CurrentSpreadFile.endsWith("major.vxa"));
 }
 
@@ -151,8 +151,8 @@ TEST_F(Startup, ErrorsEndTheCommandNotTheProgram)
     EXPECT_TRUE(vtxapp::Guarded([] {}));
 
     // A damaged spread file leaves the spread on the table.
-    TFormMain &window = Start();
-    const int positions = window.CardsTable1().PositionCount();
+    MainWindow &window = Start();
+    const int positions = window.Table().PositionCount();
     QFile damaged(Home() + "/Arranging/damaged.vxa");
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     QByteArray bytes = QByteArray("\x20\x00\x00\x00", 4) + "\r\nVaticinatorixArranging2!\r\n";
@@ -162,23 +162,23 @@ TEST_F(Startup, ErrorsEndTheCommandNotTheProgram)
     window.Action("ActionVibor")->trigger();
     vtxapp::Guarded([&] { window.LoadSpread(damaged.fileName()); });
     EXPECT_TRUE(window.SpreadRefused);
-    EXPECT_EQ(window.CardsTable1().PositionCount(), positions);
+    EXPECT_EQ(window.Table().PositionCount(), positions);
 }
 
 TEST_F(Startup, ReversedCardsCommandFollowsDeckAndSpread)
 {
-    TFormMain &window = Start();
+    MainWindow &window = Start();
     QAction *turned = window.Action("ActionTurned");
     ASSERT_TRUE(turned->isEnabled());
     for (int i = 0; i < 2; ++i) {
         turned->trigger();
-        EXPECT_EQ(window.CardsTable1().ReversedAllowed(), turned->isChecked());
-        EXPECT_EQ(window.Deck1().UseReversed(), turned->isChecked());
+        EXPECT_EQ(window.Table().ReversedAllowed(), turned->isChecked());
+        EXPECT_EQ(window.CurrentDeck().UseReversed(), turned->isChecked());
     }
 
     // A strict spread decides for itself, and the command stays off.
     for (bool spreadTurned : {false, true}) {
-        vtx::TCreaterasklad spread;
+        vtx::Spread spread;
         spread.LoadFromFile(PathOf("Arranging\\three.vxa"));
         spread.ArrangingCardsOnly = true;
         spread.Turned = spreadTurned;
@@ -187,6 +187,6 @@ TEST_F(Startup, ReversedCardsCommandFollowsDeckAndSpread)
         window.LoadSpread(path);
         EXPECT_FALSE(turned->isEnabled());
         EXPECT_EQ(turned->isChecked(), spreadTurned);
-        EXPECT_EQ(window.CardsTable1().ReversedAllowed(), spreadTurned);
+        EXPECT_EQ(window.Table().ReversedAllowed(), spreadTurned);
     }
 }

@@ -3,8 +3,8 @@
 // before anything changes.
 #include "TableFixture.h"
 
-#include "StorageDb.h"
-#include "UnitDMBugFix.h"
+#include "ReadingsDatabase.h"
+#include "SqlSupport.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_db = std::make_unique<TFormDMBugFix>(m_dir.path());
+        m_db = std::make_unique<ReadingsDatabase>(m_dir.path());
         m_db->Open();
-        table.SetDatabaseName(m_db->AADB().connectionName());
+        table.SetDatabaseName(m_db->Database().connectionName());
     }
 
     // Deck file (8 Justice, 11 Strength) on the Celtic cross: Justice reversed on the first
@@ -73,21 +73,21 @@ protected:
         return s;
     }
 
-    QSqlDatabase Db() { return m_db->AADB(); }
+    QSqlDatabase Db() { return m_db->Database(); }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TFormDMBugFix> m_db;
+    std::unique_ptr<ReadingsDatabase> m_db;
 };
 
 } // namespace
 
 TEST(CardNumbering, EightAndElevenExchangeOnlyForTheSecondKindOfDeck)
 {
-    EXPECT_EQ(TCardsTable::MapCardNumber(8, false), 11);
-    EXPECT_EQ(TCardsTable::MapCardNumber(11, false), 8);
-    EXPECT_EQ(TCardsTable::MapCardNumber(8, true), 8);
-    EXPECT_EQ(TCardsTable::MapCardNumber(-1, false), -1);
-    EXPECT_EQ(TCardsTable::MapCardNumber(12, false), 12);
+    EXPECT_EQ(CardsTable::MapCardNumber(8, false), 11);
+    EXPECT_EQ(CardsTable::MapCardNumber(11, false), 8);
+    EXPECT_EQ(CardsTable::MapCardNumber(8, true), 8);
+    EXPECT_EQ(CardsTable::MapCardNumber(-1, false), -1);
+    EXPECT_EQ(CardsTable::MapCardNumber(12, false), 12);
 }
 
 TEST_F(Storage, SaveAndLoadWithADeckWhoseStrengthIsNotEight)
@@ -120,7 +120,7 @@ TEST_F(Storage, SaveAndLoadWithADeckWhoseStrengthIsNotEight)
     EXPECT_TRUE(table.ReversedAllowed());
     EXPECT_EQ(table.Slot(0).CardNumber, 8);
     EXPECT_FALSE(table.Slot(0).ShownUpright);
-    EXPECT_EQ(table.Slot(0).State(), TCardBar::kFaceUp);
+    EXPECT_EQ(table.Slot(0).State(), PositionSlot::kFaceUp);
     EXPECT_EQ(table.Slot(1).CardNumber, 11);
     EXPECT_TRUE(table.Slot(1).ShownUpright);
     ASSERT_EQ(table.ExtraCount(2), 1);
@@ -165,15 +165,15 @@ TEST_F(Storage, CardsAreWrittenInTheCallersTransactionOrNotAtAll)
 TEST_F(Storage, ExportAndImportKeepEveryCardInItsPlace)
 {
     DealJusticeAndStrength();
-    vtx::TExportArray cards;
-    vtx::TExportTextArray texts;
+    vtx::ExchangeRecords cards;
+    vtx::ExchangeTexts texts;
     ASSERT_TRUE(table.ExportCards(cards, texts, deck.StrengthIsEight()));
     ASSERT_EQ(cards.size(), 11u);
     EXPECT_EQ(texts.size(), 11);
-    EXPECT_EQ(cards[0], (vtx::TExportRecord{0, 11, 1, -1, 0, 0}));
-    EXPECT_EQ(cards[3], (vtx::TExportRecord{2, 41, 1, 0, 0, 0}));
+    EXPECT_EQ(cards[0], (vtx::ExchangeRecord{0, 11, 1, -1, 0, 0}));
+    EXPECT_EQ(cards[3], (vtx::ExchangeRecord{2, 41, 1, 0, 0, 0}));
     // Only the dealt cards travel on (the rest would come back as blank cards).
-    vtx::TExportArray dealt(cards.begin(), cards.begin() + 4);
+    vtx::ExchangeRecords dealt(cards.begin(), cards.begin() + 4);
     table.ClearTable();
     table.ResetTable();
     ASSERT_TRUE(table.ImportCards(dealt, texts, deck.StrengthIsEight()));
@@ -185,10 +185,10 @@ TEST_F(Storage, ExportAndImportKeepEveryCardInItsPlace)
     EXPECT_EQ(table.Slot(2).CardNumber, 40);
     ASSERT_EQ(table.ExtraCount(2), 1);
     EXPECT_EQ(table.Extra(2, 0).CardNumber, 41);
-    vtx::TExportArray again;
+    vtx::ExchangeRecords again;
     ASSERT_TRUE(table.ExportCards(again, texts, deck.StrengthIsEight()));
-    EXPECT_EQ(vtx::TExportArray(again.begin(), again.begin() + 4),
-              vtx::TExportArray(cards.begin(), cards.begin() + 4));
+    EXPECT_EQ(vtx::ExchangeRecords(again.begin(), again.begin() + 4),
+              vtx::ExchangeRecords(cards.begin(), cards.begin() + 4));
 }
 
 TEST_F(Storage, BadRecordsAreRefusedAndLeaveTheTableAsItWas)
@@ -196,11 +196,11 @@ TEST_F(Storage, BadRecordsAreRefusedAndLeaveTheTableAsItWas)
     Open(DemoDeck::Folder, QStringLiteral("celtic.vxa"), true);
     Deal(0, 30);
     const Snapshot before = Take();
-    using R = vtx::TExportRecord;
+    using R = vtx::ExchangeRecord;
     struct Case
     {
         const char *what;
-        vtx::TExportArray records;
+        vtx::ExchangeRecords records;
     };
     const Case cases[] = {
         {"card out of range", {R{1, 78, 0, -1}}},
@@ -218,8 +218,8 @@ TEST_F(Storage, BadRecordsAreRefusedAndLeaveTheTableAsItWas)
         {"extra card twice", {R{1, 5, 0, -1}, R{1, 5, 0, 0}}},
     };
     for (const Case &c : cases) {
-        vtx::TExportArray records = c.records;
-        vtx::TExportTextArray texts(int(records.size()));
+        vtx::ExchangeRecords records = c.records;
+        vtx::ExchangeTexts texts(int(records.size()));
         const std::size_t messages = sink.entries.size();
         EXPECT_FALSE(table.ImportCards(records, texts, true)) << c.what;
         EXPECT_TRUE(records.empty()) << c.what;
@@ -230,18 +230,18 @@ TEST_F(Storage, BadRecordsAreRefusedAndLeaveTheTableAsItWas)
     }
 
     // More main cards than positions: refused without a message.
-    vtx::TExportArray tooMany;
+    vtx::ExchangeRecords tooMany;
     for (int i = 0; i < 11; ++i)
         tooMany.push_back(R{i, 40 + i, 0, -1});
-    vtx::TExportTextArray texts;
+    vtx::ExchangeTexts texts;
     const std::size_t messages = sink.entries.size();
     EXPECT_FALSE(table.ImportCards(tooMany, texts, true));
     EXPECT_EQ(sink.entries.size(), messages);
     EXPECT_TRUE(Take() == before);
 
     // The same checks guard rows read from the database.
-    vxdb::Exec(Db(), TFormDMBugFix::SqlInsertMainCard(3, 50, 1, 0));
-    vxdb::Exec(Db(), TFormDMBugFix::SqlInsertExtraCard(3, 99, 1, 0, 0));
+    vxdb::Exec(Db(), ReadingsDatabase::SqlInsertMainCard(3, 50, 1, 0));
+    vxdb::Exec(Db(), ReadingsDatabase::SqlInsertExtraCard(3, 99, 1, 0, 0));
     EXPECT_FALSE(table.LoadCards(3, true));
     EXPECT_EQ(sink.entries.size(), messages + 1);
     EXPECT_TRUE(Take() == before);

@@ -36,12 +36,12 @@ TEST(CardBarGeometry, ExtraCornerAndExactCosines)
     EXPECT_EQ(SinD(90), 1.0);
     EXPECT_EQ(SinD(30), 0.5);
 
-    TCardBar bar(90, 150, 0, nullptr, QStringLiteral("1"), nullptr, false, 0, 200, 50);
+    PositionSlot bar(90, 150, 0, nullptr, QStringLiteral("1"), nullptr, false, 0, 200, 50);
     EXPECT_EQ(bar.ExtraCorner(0), QPoint(200, 150));
     EXPECT_EQ(bar.ExtraCorner(1), QPoint(230, 150));
     EXPECT_EQ(bar.ExtraCorner(2), QPoint(260, 150));
     // Turned a quarter, the row of extras runs up the card's lower third.
-    TCardBar turned(90, 150, 90, nullptr, QStringLiteral("2"), nullptr, false, 1, 200, 50);
+    PositionSlot turned(90, 150, 90, nullptr, QStringLiteral("2"), nullptr, false, 1, 200, 50);
     const QPoint first = turned.ExtraCorner(0);
     const QPoint second = turned.ExtraCorner(1);
     EXPECT_NEAR(first.y() - second.y(), 30, 1); // Trunc(x + 0.5) of a negative value
@@ -64,7 +64,7 @@ TEST_F(Table, FullDealOfTheCelticCrossWithReversedCardsAndExtras)
     EXPECT_EQ(table.NextIndex(), 10);
     EXPECT_EQ(deck.PileCount(), 68);
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(table.Slot(i).State(), TCardBar::kFaceUp);
+        EXPECT_EQ(table.Slot(i).State(), PositionSlot::kFaceUp);
         EXPECT_EQ(table.Slot(i).CardNumber, cards[i]);
         EXPECT_EQ(table.Slot(i).ShownUpright, !reversed[i]);
     }
@@ -94,12 +94,12 @@ TEST_F(Table, FullDealOfTheCelticCrossWithReversedCardsAndExtras)
     EXPECT_EQ(rtf.contains(banner), !deck.HasOwnTexts());
     int last = -1;
     for (int i = 0; i < 10; ++i) {
-        const TCardBar &slot = table.Slot(i);
+        const PositionSlot &slot = table.Slot(i);
         const int at = int(rtf.indexOf(QStringLiteral("Позиция карты %1. \\b0\\i ").arg(i + 1) +
                                        slot.PosText.trimmed()));
         EXPECT_GT(at, last) << i; // the positions in dealing order (both groups in order)
         last = at;
-        const TCardDescription &info = deck.Card(cards[i]).Info;
+        const CardDescription &info = deck.Card(cards[i]).Info;
         const QString title = info.Name + QLatin1Char('.') +
                               (reversed[i] ? QStringLiteral(" Перевёрнутая.") : QString());
         EXPECT_TRUE(rtf.contains(QStringLiteral("\\ul\\b ") + title + QStringLiteral(" \\b0")))
@@ -133,9 +133,9 @@ TEST_F(Table, PositionMeaningsFollowTheLieAndTheDecksStrength)
     Deal(1, 30);
     Deal(2, 15);
     Deal(3, 11);
-    const TCardBar &start = table.Slot(0);
+    const PositionSlot &start = table.Slot(0);
     EXPECT_TRUE(start.Card.Spare3.contains(QStringLiteral("В дорогу выходят без подготовки")));
-    EXPECT_TRUE(start.Card.Spare1.contains(QStringLiteral("© ") + spread.Autor.trimmed()));
+    EXPECT_TRUE(start.Card.Spare1.contains(QStringLiteral("© ") + spread.Author.trimmed()));
     EXPECT_TRUE(start.Card.Spare6.contains(QStringLiteral("<br>\r\n     © ")));
     EXPECT_EQ(start.Card.Spare5, deck.Card(0).Info.Name + QStringLiteral(" Перевёрнутая."));
     EXPECT_TRUE(table.Slot(2).Card.Spare3.contains(
@@ -143,7 +143,7 @@ TEST_F(Table, PositionMeaningsFollowTheLieAndTheDecksStrength)
     // Card 11 of this deck is Strength, so it takes Strength's meaning of the position.
     EXPECT_TRUE(table.Slot(3).Card.Spare3.contains(QStringLiteral("Помощь придет изнутри")));
     // Without a meaning of its own: the card's standard meaning and no spread credit.
-    const TCardBar &step = table.Slot(1);
+    const PositionSlot &step = table.Slot(1);
     EXPECT_TRUE(step.Card.Spare3.contains(deck.Card(30).Info.TextNormal.trimmed()));
     EXPECT_FALSE(step.Card.Spare1.contains(QStringLiteral("©")));
 
@@ -152,15 +152,15 @@ TEST_F(Table, PositionMeaningsFollowTheLieAndTheDecksStrength)
     EXPECT_TRUE(rtf.contains(QStringLiteral("Помощь придет изнутри")));
     EXPECT_FALSE(rtf.contains(QStringLiteral("Опорой станет честность")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Дорога приведет к ясному, радостному результату")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("Расклад:  © ") + spread.Autor.trimmed()));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Расклад:  © ") + spread.Author.trimmed()));
 }
 
 TEST_F(Table, BracesAndBackslashesOfTextsSurviveTheInterpretation)
 {
     OpenDeck(DemoDeck::File);
-    LayOut(QStringLiteral("way.vxa"), false, QSize(1280, 800), [](vtx::TCreaterasklad &s) {
-        s.RaskladName = QStringLiteral("Путь {вперёд}");
-        s.Autor = QStringLiteral("Автор\\Тёмный {имя}");
+    LayOut(QStringLiteral("way.vxa"), false, QSize(1280, 800), [](vtx::Spread &s) {
+        s.SpreadName = QStringLiteral("Путь {вперёд}");
+        s.Author = QStringLiteral("Автор\\Тёмный {имя}");
     });
     for (int i = 0; i < table.PositionCount(); ++i)
         Deal(i, 30 + i);
@@ -186,7 +186,7 @@ TEST_F(Table, SignificatorsTakeTheBlankCardUnlessChosen)
     EXPECT_EQ(table.Slot(fixedFirst).Card.Spare4,
               QStringLiteral("Позиция карты S1. ") + deck.Card(12).Info.Name + QLatin1Char('.'));
     Deal(0, 20);
-    EXPECT_EQ(table.Slot(fixedFirst + 1).State(), TCardBar::kFaceUp);
+    EXPECT_EQ(table.Slot(fixedFirst + 1).State(), PositionSlot::kFaceUp);
     EXPECT_EQ(table.Slot(fixedFirst + 1).CardNumber, -1);
     EXPECT_EQ(table.Slot(fixedFirst + 1).Card.Name, deck.BlankCard().Name);
     for (int i = 1; i < 5; ++i)
@@ -206,7 +206,7 @@ TEST_F(Table, CheckCompleteAndTheReversedSwitch)
     table.SetOpened(false);
     Deal(0, 1);
     EXPECT_FALSE(table.CanToggleReversed());
-    EXPECT_EQ(table.Slot(0).State(), TCardBar::kFaceDown);
+    EXPECT_EQ(table.Slot(0).State(), PositionSlot::kFaceDown);
     EXPECT_TRUE(table.Slot(0).Card.Spare4.isEmpty()); // no texts before it is turned up
     const std::size_t messages = sink.entries.size();
     EXPECT_FALSE(table.CheckComplete());
@@ -218,7 +218,7 @@ TEST_F(Table, CheckCompleteAndTheReversedSwitch)
     const QPoint p = PointOn(0);
     EXPECT_FALSE(table.ExtraDropTargetAt(p.x(), p.y()));
     EXPECT_TRUE(table.ClosedCardAt(p.x(), p.y()));
-    EXPECT_EQ(table.Slot(0).State(), TCardBar::kFaceUp);
+    EXPECT_EQ(table.Slot(0).State(), PositionSlot::kFaceUp);
     EXPECT_FALSE(table.Slot(0).Card.Spare4.isEmpty());
     table.ClearTable();
     EXPECT_EQ(deck.PileCount(), kCardCount);
@@ -307,7 +307,7 @@ TEST_F(Table, HoverShowsTheHintAndLeavingPutsTheTableBack)
     EXPECT_EQ(box.Front(), before);
 
     // The extra card has a hint of its own.
-    const TCardBar &extra = table.Extra(5, 0);
+    const PositionSlot &extra = table.Extra(5, 0);
     const QPoint e = extra.CardRect().center();
     ASSERT_TRUE(table.HoverAt(e.x(), e.y()));
     EXPECT_EQ(table.HitExtra(), 0);
@@ -345,7 +345,7 @@ TEST_F(Table, SpreadPictureIsAtMostFiveHundredPixels)
 TEST_F(Table, ClearingAfterTheSurfaceIsGoneReturnsTheCards)
 {
     Open(DemoDeck::Folder, QStringLiteral("three.vxa"), false);
-    auto surface = std::make_unique<TVtxPaintBox>();
+    auto surface = std::make_unique<PaintBox>();
     surface->resize(1280, 800);
     surface->Loaded();
     table.SetImMain(surface.get());

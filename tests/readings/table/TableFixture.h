@@ -2,11 +2,11 @@
 // A reading table on the demo content the build generated: the surface, the deck (its state
 // file is never written), a spread laid out as the main window lays it, and the hint.
 
-#include "CardsTab.h"
-#include "Createrasklad.h"
+#include "CardHint.h"
+#include "CardsTable.h"
 #include "Deck.h"
-#include "VtxHint.h"
-#include "VtxPaintBox.h"
+#include "PaintBox.h"
+#include "Spread.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(deck.OpenDeck(path, file));
         deck.SetDeckFileName(QStringLiteral("default.dll"));
         // Number order, all upright, whatever the state file said.
-        TArraySort order;
+        SortPairs order;
         for (int n = 0; n < kCardCount; ++n) {
             order.push_back({n, n});
             deck.SetNormal(n, true);
@@ -61,7 +61,7 @@ protected:
 
     // edit changes the loaded spread before it is laid out.
     void LayOut(const QString &spreadFile, bool reversed, QSize size = QSize(1280, 800),
-                const std::function<void(vtx::TCreaterasklad &)> &edit = {})
+                const std::function<void(vtx::Spread &)> &edit = {})
     {
         box.resize(size);
         box.Loaded();
@@ -107,7 +107,7 @@ protected:
     // A table point on the card of a position that no other card covers, or its centre.
     QPoint PointOn(int index) const
     {
-        const TCardBar &slot = table.Slot(index);
+        const PositionSlot &slot = table.Slot(index);
         const QRect r = slot.CardRect();
         auto alone = [&](int x, int y) {
             if (!slot.HitTest(x, y))
@@ -128,11 +128,11 @@ protected:
     }
 
     vtx::RecordingSink sink;
-    TVtxPaintBox box;
-    TVtxHint hint;
-    TDeck deck;
-    vtx::TCreaterasklad spread;
-    TCardsTable table;
+    PaintBox box;
+    CardHint hint;
+    Deck deck;
+    vtx::Spread spread;
+    CardsTable table;
 
 private:
     QByteArray m_oldHome;

@@ -83,25 +83,25 @@ TEST(CardIdentity, Subsets)
 {
     struct Case
     {
-        TDeckSubset subset;
+        DeckSubset subset;
         std::vector<std::pair<int, int>> ranges;
     };
     const Case cases[] = {
-        {TDeckSubset::Major, {{0, 21}}},
-        {TDeckSubset::Minor, {{22, 77}}},
-        {TDeckSubset::Wands, {{22, 35}}},
-        {TDeckSubset::Wands1to10, {{22, 31}}},
-        {TDeckSubset::Cups, {{36, 49}}},
-        {TDeckSubset::Cups1to10, {{36, 45}}},
-        {TDeckSubset::Swords, {{50, 63}}},
-        {TDeckSubset::Swords1to10, {{50, 59}}},
-        {TDeckSubset::Coins, {{64, 77}}},
-        {TDeckSubset::Coins1to10, {{64, 73}}},
-        {TDeckSubset::Court, {{32, 35}, {46, 49}, {60, 63}, {74, 77}}},
-        {TDeckSubset::MinorNotCourt, {{22, 31}, {36, 45}, {50, 59}, {64, 73}}},
+        {DeckSubset::Major, {{0, 21}}},
+        {DeckSubset::Minor, {{22, 77}}},
+        {DeckSubset::Wands, {{22, 35}}},
+        {DeckSubset::Wands1to10, {{22, 31}}},
+        {DeckSubset::Cups, {{36, 49}}},
+        {DeckSubset::Cups1to10, {{36, 45}}},
+        {DeckSubset::Swords, {{50, 63}}},
+        {DeckSubset::Swords1to10, {{50, 59}}},
+        {DeckSubset::Coins, {{64, 77}}},
+        {DeckSubset::Coins1to10, {{64, 73}}},
+        {DeckSubset::Court, {{32, 35}, {46, 49}, {60, 63}, {74, 77}}},
+        {DeckSubset::MinorNotCourt, {{22, 31}, {36, 45}, {50, 59}, {64, 73}}},
     };
     for (const Case &c : cases) {
-        TCardSet expected;
+        CardSet expected;
         for (auto [first, last] : c.ranges)
             for (int card = first; card <= last; ++card)
                 expected.set(card);
@@ -111,9 +111,9 @@ TEST(CardIdentity, Subsets)
 
 TEST(DeckRecords, CreationState)
 {
-    TDeck deck;
+    Deck deck;
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("default.dll"));
-    EXPECT_EQ(deck.RaskladState(), rsVibor);
+    EXPECT_EQ(deck.State(), rsChoose);
     EXPECT_FALSE(deck.NormalOnly());
     EXPECT_EQ(deck.CardCount(), 78);
     EXPECT_EQ(deck.PileCount(), 78);
@@ -130,10 +130,10 @@ TEST(DeckRecords, CreationState)
 
 TEST(DeckRecords, CardDescriptionIsACopy)
 {
-    TDeck deck;
+    Deck deck;
     deck.Info(5).Name = QStringLiteral("Верховный жрец");
     deck.Info(5).Picture = QImage(4, 3, QImage::Format_RGB32);
-    TCardDescription copy = deck.GetCardDescription(5);
+    CardDescription copy = deck.GetCardDescription(5);
     EXPECT_EQ(copy.Name, QStringLiteral("Верховный жрец"));
     EXPECT_EQ(copy.Picture.size(), QSize(4, 3));
     copy.Name = QStringLiteral("другое");
@@ -147,7 +147,7 @@ TEST(DeckRecords, CardDescriptionIsACopy)
 
 TEST(DeckRecords, CardNumbersOutsideTheDeckAreRefused)
 {
-    TDeck deck;
+    Deck deck;
     for (int bad : {-1, 78, 1 << 30}) {
         EXPECT_THROW(deck.GetCardDescription(bad), vtx::VtxError) << bad;
         EXPECT_THROW(deck.Card(bad), vtx::VtxError) << bad;
@@ -158,7 +158,7 @@ TEST(DeckRecords, CardNumbersOutsideTheDeckAreRefused)
 
 TEST(DeckRecords, CardAtBeyondThePileIsTheFool)
 {
-    TDeck deck;
+    Deck deck;
     deck.TakeToTable(0);
     EXPECT_EQ(deck.CardAt(0), 1);
     EXPECT_EQ(deck.CardAt(76), 77);
@@ -168,10 +168,10 @@ TEST(DeckRecords, CardAtBeyondThePileIsTheFool)
 
 TEST(DeckRecords, ListCards)
 {
-    TDeck deck;
+    Deck deck;
     for (int card = 0; card < kCardCount; ++card)
         deck.Info(card).Name = CardTitle(card, true);
-    deck.KeepOnly(SubsetCards(TDeckSubset::Court));
+    deck.KeepOnly(SubsetCards(DeckSubset::Court));
     deck.TakeToTable(33);
     EXPECT_EQ(deck.ListCards(QStringLiteral("wands")),
               QStringLiteral("32   Паж Жезлов\r\n34   Королева Жезлов\r\n35   Король Жезлов"));

@@ -8,12 +8,12 @@
 #include "ByteBuilder.h"
 #include "CardPicture.h"
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DeckTexts.h"
 #include "DescriptionFile.h"
 #include "JpegCodec.h"
 #include "QStringPrint.h"
 #include "RtfText.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +71,9 @@ QByteArray WithFrameSize(QByteArray jpeg, int w, int h)
 // the cases to damage.
 std::vector<QByteArray> SoundBlocks(const QByteArray &picture = SmallJpeg(8, 12))
 {
-    TVtxDeckIO io;
-    io.SetFileHeader(TDeckFileHeader::Presets("Damaged", 78, 1, true, false));
-    TDeckTextHeader th;
+    DeckContainer io;
+    io.SetFileHeader(DeckFileHeader::Presets("Damaged", 78, 1, true, false));
+    DeckTextHeader th;
     th.SetRightsNotice("© Автор");
     th.SetPossibleTurned(true);
     th.SetHasTextNormal(true);
@@ -85,7 +85,7 @@ std::vector<QByteArray> SoundBlocks(const QByteArray &picture = SmallJpeg(8, 12)
     names[20] = "Шут";
     normal[20] = "ШУТ. Начало";
     io.WriteCardTexts(normal, empty, empty, empty, empty);
-    io.WritePicture(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    io.WritePicture(DeckContainer::WriteTextList(names), kBlockNames);
     for (int id : {int(kBlockBack), int(kBlockFirstCard), int(kBlockFirstBlank)})
         io.WritePicture(picture, id);
     io.ContainerBytes();
@@ -147,7 +147,7 @@ protected:
     {
         m_oldHome = qgetenv("VATICINATORIX_HOME");
         qputenv("VATICINATORIX_HOME", m_home.path().toLocal8Bit());
-        TDescriptionWriter w;
+        DescriptionWriter w;
         for (int n = 0; n < kCardCount; ++n) {
             w.AddSection(QStringLiteral("[CardName%1]").arg(n), QStringLiteral("Карта %1").arg(n));
             w.AddSection(QStringLiteral("[CardTextNormal%1]").arg(n),
@@ -192,7 +192,7 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
         const char *what;
         QByteArray file;
         End end;
-        std::function<void(const TDeck &)> check;
+        std::function<void(const Deck &)> check;
     };
     const Case cases[] = {
         {"empty file", QByteArray(""), End::Refused, {}},
@@ -215,7 +215,7 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
              return Container(blocks);
          }(),
          End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              // Card pictures stand beyond the 20 blocks: every card has the placeholder.
              for (int n = 0; n < kCardCount; ++n)
                  EXPECT_TRUE(IsPlaceholder(deck.Card(n).Info.Picture.Image())) << n;
@@ -239,33 +239,33 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
              return Container(blocks);
          }(),
          End::Opened,
-         [](const TDeck &deck) { EXPECT_TRUE(deck.Card(0).Info.TextNormal.endsWith("© Книга")); }},
+         [](const Deck &deck) { EXPECT_TRUE(deck.Card(0).Info.TextNormal.endsWith("© Книга")); }},
         {"100000 empty group names", SoundWith(kBlockGroupNames, QByteArray(400000, '\0')),
-         End::Opened, [](const TDeck &deck) { EXPECT_EQ(deck.SuitNames()[0], QString()); }},
+         End::Opened, [](const Deck &deck) { EXPECT_EQ(deck.SuitNames()[0], QString()); }},
         {"text header of one byte",
          SoundWith(kBlockTextHeader, QByteArray(1, '\x01')),
          End::Opened,
          {}},
         {"negative arcana count", SoundWithHeaderInt(272, quint32(-5)), End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_TRUE(IsPlaceholder(deck.Card(0).Info.Picture.Image()));
              EXPECT_EQ(deck.Card(0).Info.Name, "Карта 0");
          }},
         {"blank card announced, none stored", SoundWith(kBlockFirstBlank, QByteArray()),
          End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_EQ(deck.BlankCard().Picture.size(), deck.FullBack().size());
          }},
         // fuzz: a few hundred bytes whose header claims 30000 x 30000 made the codec
         // allocate 3.6 GB for the back.
         {"back claims 30000 x 30000 in a few hundred bytes", WithPictures(huge), End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_TRUE(IsPlaceholder(deck.FullBack()));
              EXPECT_TRUE(IsPlaceholder(deck.Card(0).Info.Picture.Image()));
          }},
         // fuzz: a back 32000 x 1 made a pile back 8 million pixels wide (3.4 GB).
         {"back of 32000 x 1", WithPictures(WithFrameSize(SmallJpeg(16, 16), 32000, 1)), End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_EQ(deck.FullBack().size(), QSize(32000, 1));
              EXPECT_GT(deck.PileBackHeight(), 0);
              EXPECT_LE(deck.PileBackWidth(), 4 * deck.PileBackHeight());
@@ -274,13 +274,13 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
         // fuzz: Qt's own reader, used for the deck file's pictures, allocated 100 MB for a
         // header claiming 5000 x 5000.
         {"card claims 5000 x 5000 in a few hundred bytes", WithPictures(large), End::Opened,
-         [](const TDeck &deck) { EXPECT_TRUE(IsPlaceholder(deck.Card(0).Info.Picture.Image())); }},
+         [](const Deck &deck) { EXPECT_TRUE(IsPlaceholder(deck.Card(0).Info.Picture.Image())); }},
         // The codec shows what arrived of a cut-off picture.
         {"JPEG cut off before its end", WithPictures(cut), End::Opened,
-         [](const TDeck &deck) { EXPECT_EQ(deck.FullBack().size(), QSize(160, 240)); }},
+         [](const Deck &deck) { EXPECT_EQ(deck.FullBack().size(), QSize(160, 240)); }},
         {"JPEG start marker and junk",
          WithPictures(QByteArray("\xFF\xD8\xFF") + QByteArray(300, 'x')), End::Opened,
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_TRUE(IsPlaceholder(deck.FullBack()));
              EXPECT_TRUE(IsPlaceholder(deck.Card(0).Info.Picture.Image()));
          }},
@@ -298,7 +298,7 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
         RecordingSink sink;
         End end = End::Opened;
         {
-            TDeck deck;
+            Deck deck;
             deck.SetScreenHeight(768);
             try {
                 end = deck.OpenDeck(path, true) ? End::Opened : End::Refused;
@@ -327,11 +327,11 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
             int arcana = 0;
             bool hasBackground = false;
             QImage cover, background;
-            TVtxDeckIO::PeekName(path, name, turned);
-            TVtxDeckIO::PeekInfo(path, &background, arcana, hasBackground);
-            TVtxDeckIO::ReadDescription(path);
-            TVtxDeckIO::ReadRightsNotice(path);
-            TVtxDeckIO::PeekCover(path, &cover, &background);
+            DeckContainer::PeekName(path, name, turned);
+            DeckContainer::PeekInfo(path, &background, arcana, hasBackground);
+            DeckContainer::ReadDescription(path);
+            DeckContainer::ReadRightsNotice(path);
+            DeckContainer::PeekCover(path, &cover, &background);
         } catch (const VtxError &e) {
             EXPECT_EQ(e.Text(), kIndexOutOfBounds);
         }
@@ -341,7 +341,7 @@ TEST_F(DamagedInputs, DeckFilesOpenOrEndInTheReadersMessage)
 
 TEST_F(DamagedInputs, ReadPictureRefusesAPictureItsDataCannotHold)
 {
-    TVtxDeckIO io;
+    DeckContainer io;
     io.WritePicture(WithFrameSize(SmallJpeg(16, 16), 5000, 5000), kBlockBack);
     QImage picture;
     EXPECT_FALSE(io.ReadPicture(picture, kBlockBack));
@@ -359,31 +359,31 @@ TEST_F(DamagedInputs, DescriptionFilesOfAFolderDeck)
     {
         const char *what;
         QByteArray file;
-        std::function<void(const TDeck &)> check;
+        std::function<void(const Deck &)> check;
     };
     const Case cases[] = {
         {"empty file", QByteArray(""),
-         [](const TDeck &deck) { EXPECT_EQ(deck.Card(0).Info.Name, "Карта 0"); }},
+         [](const Deck &deck) { EXPECT_EQ(deck.Card(0).Info.Name, "Карта 0"); }},
         {"NUL and high bytes", QByteArray(20000, '\0') + QByteArray(20000, '\xFF'),
-         [](const TDeck &deck) { EXPECT_EQ(deck.DeckName(), QString()); }},
+         [](const Deck &deck) { EXPECT_EQ(deck.DeckName(), QString()); }},
         {"65000 carriage returns", QByteArray(65000, '\r'), {}},
         {"deck name never closed", ToCp1251("[DeckName]\r\nИмя\r\n[CardName0]\r\nX\r\n"),
-         [](const TDeck &deck) {
+         [](const Deck &deck) {
              EXPECT_EQ(deck.DeckName(), "Имя\r\n[CardName0]\r\nX");
              EXPECT_EQ(deck.Card(0).Info.Name, "Карта 0");
          }},
         {"60 KB of capitals in one text", capitals,
-         [](const TDeck &deck) { EXPECT_TRUE(deck.Card(0).Info.Description.startsWith("\\b А")); }},
+         [](const Deck &deck) { EXPECT_TRUE(deck.Card(0).Info.Description.startsWith("\\b А")); }},
         {"one tag line 30000 times", QByteArray("[CardName5]\r\n").repeated(30000),
-         [](const TDeck &deck) { EXPECT_EQ(deck.Card(5).Info.Name, "Карта 5"); }},
+         [](const Deck &deck) { EXPECT_EQ(deck.Card(5).Info.Name, "Карта 5"); }},
         {"tag lines with a trailing blank are not tags",
          ToCp1251("[DeckName] \r\nИмя\r\n[DeckName] \r\n"),
-         [](const TDeck &deck) { EXPECT_EQ(deck.DeckName(), QString()); }},
+         [](const Deck &deck) { EXPECT_EQ(deck.DeckName(), QString()); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = WriteFile(Path("Cards/Folder/Info.dat"), c.file);
-        TDeck deck;
+        Deck deck;
         QStringList pictureFiles;
         EXPECT_TRUE(LoadFolderDeckTexts(deck, path, m_generic, &pictureFiles));
         MarkCardHeadings(deck);
@@ -424,7 +424,7 @@ TEST_F(DamagedInputs, StateFilesGiveANewDeck)
             QDir().mkpath(path);
         else
             WriteFile(path, c.file);
-        TDeck deck;
+        Deck deck;
         deck.SetDeckFileName(path);
         deck.LoadState();
         EXPECT_TRUE(deck.IsNewDeck());
@@ -436,7 +436,7 @@ TEST_F(DamagedInputs, StateFilesGiveANewDeck)
     }
     // The sound file itself is read.
     WriteFile(Path("Cards/Good/DeckState.dat"), good);
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path("Cards/Good/DeckState.dat"));
     deck.LoadState();
     EXPECT_FALSE(deck.IsNewDeck());

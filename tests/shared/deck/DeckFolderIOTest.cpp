@@ -1,9 +1,9 @@
 #include "DeckFolderIO.h"
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DeckTexts.h"
 #include "DescriptionFile.h"
 #include "QStringPrint.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,11 @@ QByteArray Jpeg(int seed)
 }
 
 // A full deck: pictures for every item, a name and five texts for every card.
-TVtxDeckIO MakeDeck(bool strength8)
+DeckContainer MakeDeck(bool strength8)
 {
-    TVtxDeckIO io;
-    io.SetFileHeader(TDeckFileHeader::Presets("Orig", 78, 2, strength8, true));
-    TDeckTextHeader th;
+    DeckContainer io;
+    io.SetFileHeader(DeckFileHeader::Presets("Orig", 78, 2, strength8, true));
+    DeckTextHeader th;
     th.SetRightsNotice("© Издатель, 2007");
     th.SetPossibleTurned(true);
     th.SetHasTextNormal(true);
@@ -58,7 +58,7 @@ TVtxDeckIO MakeDeck(bool strength8)
     // Like the deck creator, every item with a picture file name gets at least its title.
     for (int id : {7, 8, 9, 10, 98, 99, 100, 101})
         names[id] = io.CardTitle(id);
-    io.WriteBlock(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    io.WriteBlock(DeckContainer::WriteTextList(names), kBlockNames);
     io.WriteCardTexts(texts[0], texts[1], texts[2], texts[3], texts[4]);
     for (int id : {7, 8, 10, 99, 100})
         io.WritePicture(Jpeg(id), id);
@@ -80,7 +80,7 @@ QStringList GenericNames()
 TEST(DeckFolder, UnpackThenPackKeepsWhatTheFolderCarries)
 {
     QTemporaryDir dir;
-    TVtxDeckIO original = MakeDeck(true);
+    DeckContainer original = MakeDeck(true);
     const QString folder = dir.filePath("Круглый");
     QStringList written;
     ASSERT_TRUE(UnpackDeck(original, folder, GenericNames(), &written));
@@ -93,16 +93,16 @@ TEST(DeckFolder, UnpackThenPackKeepsWhatTheFolderCarries)
     EXPECT_FALSE(written.contains("ETC2.jpg")); // no box back in this deck
 
     // The folder opens as a folder deck with the deck's own texts.
-    TDeck deck;
+    Deck deck;
     ASSERT_FALSE(LoadFolderDeckTexts(deck, QDir(folder).filePath("Info.dat"), {}));
     EXPECT_TRUE(deck.HasOwnTexts());
     EXPECT_EQ(deck.DeckName(), "Таро Круглого Стола");
     EXPECT_EQ(deck.Cards()[5].Info.Sense, "Текст 25 вида 3\r\n\tвторой абзац");
     EXPECT_EQ(deck.SuitNames()[3], "Монеты");
-    EXPECT_EQ(TDescriptionFile::ReadSectionOfFile(QDir(folder).filePath("Info.dat"), "[Dop0]"),
+    EXPECT_EQ(DescriptionFile::ReadSectionOfFile(QDir(folder).filePath("Info.dat"), "[Dop0]"),
               "<center><b>Колода</b></center>\r\nО ней");
 
-    TVtxDeckIO packed;
+    DeckContainer packed;
     ASSERT_TRUE(PackDeckFolder(folder, GenericNames(), packed));
     EXPECT_FALSE(packed.FileHeader().IsPackage());
     EXPECT_EQ(packed.FileHeader().ArcanaCount(), 78);
@@ -117,7 +117,7 @@ TEST(DeckFolder, UnpackThenPackKeepsWhatTheFolderCarries)
             EXPECT_EQ(packed.BlockStream(id), original.BlockStream(id)) << id;
         }
     }
-    const TDeckTextHeader &a = original.TextHeader(), &b = packed.TextHeader();
+    const DeckTextHeader &a = original.TextHeader(), &b = packed.TextHeader();
     EXPECT_EQ(b.RightsNotice(), a.RightsNotice());
     EXPECT_EQ(b.PossibleTurned(), a.PossibleTurned());
     EXPECT_EQ(b.HasTextNormal(), a.HasTextNormal());
@@ -131,7 +131,7 @@ TEST(DeckFolder, UnpackThenPackKeepsWhatTheFolderCarries)
     ASSERT_TRUE(UnpackDeck(original, plain, {}));
     EXPECT_TRUE(QFileInfo::exists(QDir(plain).filePath("Major00.jpg")));
     EXPECT_TRUE(QFileInfo::exists(QDir(plain).filePath("Coins14.jpg")));
-    TVtxDeckIO packedPlain;
+    DeckContainer packedPlain;
     ASSERT_TRUE(PackDeckFolder(plain, GenericNames(), packedPlain));
     EXPECT_EQ(packedPlain.BlockStream(97), original.BlockStream(97));
 }
@@ -139,16 +139,16 @@ TEST(DeckFolder, UnpackThenPackKeepsWhatTheFolderCarries)
 TEST(DeckFolder, DeckNumberingJusticeEightIsExchangedInTheFolder)
 {
     QTemporaryDir dir;
-    TVtxDeckIO original = MakeDeck(false);
+    DeckContainer original = MakeDeck(false);
     const QString folder = dir.filePath("j8");
     ASSERT_TRUE(UnpackDeck(original, folder, {}));
-    TVtxDeckIO packed;
+    DeckContainer packed;
     ASSERT_TRUE(PackDeckFolder(folder, {}, packed));
     EXPECT_TRUE(packed.FileHeader().StrengthIsEight());
     // The file's card 8 (Justice) is card 11 of the folder and of the packed deck.
     EXPECT_EQ(packed.BlockStream(20 + 11), original.BlockStream(20 + 8));
     EXPECT_EQ(packed.BlockStream(20 + 8), original.BlockStream(20 + 11));
-    const QStringList names = TVtxDeckIO::ReadTextList(packed.BlockStream(kBlockNames), 102);
+    const QStringList names = DeckContainer::ReadTextList(packed.BlockStream(kBlockNames), 102);
     EXPECT_EQ(names[20 + 11], "Карта 8");
     EXPECT_EQ(packed.ReadCardTexts()[kTextSense][20 + 8], "Текст 31 вида 3\r\n\tвторой абзац");
     EXPECT_EQ(packed.BlockStream(20 + 9), original.BlockStream(20 + 9));
@@ -164,13 +164,13 @@ TEST(DeckFolder, PackDerivesCountsFromThePictures)
             QDir(folder).filePath(QStringLiteral("major%1.JPG").arg(n, 2, 10, QChar('0'))),
             Jpeg(n));
     WriteFileAtomic(QDir(folder).filePath("Blank4.jpg"), Jpeg(1));
-    TVtxDeckIO io;
+    DeckContainer io;
     ASSERT_TRUE(PackDeckFolder(folder, {}, io));
     EXPECT_EQ(io.FileHeader().ArcanaCount(), 22); // no minor card pictures
     EXPECT_EQ(io.FileHeader().BlankCount(), 3);
     EXPECT_NE(io.PictureStream(20 + 21), nullptr); // names matched without regard to case
     EXPECT_EQ(io.ReadText(kBlockDeckName), "");    // no Info.dat
-    const QStringList names = TVtxDeckIO::ReadTextList(io.BlockStream(kBlockNames), 102);
+    const QStringList names = DeckContainer::ReadTextList(io.BlockStream(kBlockNames), 102);
     EXPECT_EQ(names[20], "0 (XXII) Шут");
     EXPECT_EQ(names[10], "Рубашка карты");
 
@@ -204,7 +204,7 @@ TEST(DeckFolder, PictureNamesFromAFileStayInsideTheFolder)
 
     // Packing takes nothing from outside either: the folder's own pictures are used.
     WriteFileAtomic(dir.filePath("deck/escape.jpg"), Jpeg(200));
-    TVtxDeckIO packed;
+    DeckContainer packed;
     ASSERT_TRUE(PackDeckFolder(folder, names, packed));
     EXPECT_EQ(packed.BlockStream(20), MakeDeck(true).BlockStream(20));
 }
@@ -218,7 +218,7 @@ TEST(DeckFolder, PackFailsOnWhatItCannotReadAndCountsTheBlanks)
         WriteFileAtomic(
             QDir(folder).filePath(QStringLiteral("Major%1.jpg").arg(n, 2, 10, QChar('0'))),
             Jpeg(n));
-    TVtxDeckIO io;
+    DeckContainer io;
     ASSERT_TRUE(PackDeckFolder(folder, {}, io));
     EXPECT_EQ(io.FileHeader().BlankCount(), 0);
     WriteFileAtomic(QDir(folder).filePath("Blank2.jpg"), Jpeg(1));

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(DeckState, FileNameRules)
 {
-    TDeck deck;
+    Deck deck;
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("default.dll"));
     deck.SetDeckFileName(QStringLiteral("/data/Cards/MyDeck/MyDeck.vxk"));
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("/data/Cards/MyDeck/MyDeck.dat"));
@@ -66,7 +66,7 @@ TEST_F(DeckState, FileNameRules)
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("/data/Cards/Old/OLD.dat"));
     deck.SetDeckFileName(QStringLiteral("/data/Cards/Folder/DeckState.dat"));
     EXPECT_EQ(deck.DeckFileName(), QStringLiteral("/data/Cards/Folder/DeckState.dat"));
-    EXPECT_EQ(TDeck::StateFileNameFor(QStringLiteral("a.vxk.Vxk")), QStringLiteral("a.dat.dat"));
+    EXPECT_EQ(Deck::StateFileNameFor(QStringLiteral("a.vxk.Vxk")), QStringLiteral("a.dat.dat"));
     // Other deck files never name themselves.
     const char *const cases[][2] = {{"/d/Pack.vxo", "/d/Pack.dat"},
                                     {"/d/Pack.VXO", "/d/Pack.dat"},
@@ -74,8 +74,7 @@ TEST_F(DeckState, FileNameRules)
                                     {"/d.x/.vxo", "/d.x/.vxo.dat"},
                                     {"/d/a.b.c", "/d/a.b.dat"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TDeck::StateFileNameFor(QString::fromUtf8(c[0])), QString::fromUtf8(c[1]))
-            << c[0];
+        EXPECT_EQ(Deck::StateFileNameFor(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }
 
 TEST_F(DeckState, NeverReplacesAFileThatIsNoStateFile)
@@ -88,7 +87,7 @@ TEST_F(DeckState, NeverReplacesAFileThatIsNoStateFile)
         const QString path = Path(QStringLiteral("Deck.dat"));
         WriteFile(path, content);
         {
-            TDeck deck;
+            Deck deck;
             deck.SetDeckFileName(path);
             EXPECT_EQ(deck.SaveState(), content == damaged);
         }
@@ -107,10 +106,10 @@ TEST_F(DeckState, ShuffledOrderSurvivesSaveAndLoad)
     std::vector<int> order;
     std::vector<int> reversed;
     {
-        TDeck deck;
+        Deck deck;
         deck.SetDeckFileName(Path(QStringLiteral("Deck.vxk")));
         ASSERT_EQ(deck.DeckFileName(), path);
-        TMoveMap moves{};
+        MoveMap moves{};
         vtx::ScopedCounterSource counter([n = std::uint64_t(1)]() mutable { return n += 7919; });
         for (int index : {30, 5, 60, 12, 44})
             ASSERT_TRUE(deck.ShufflePile(moves, index, true, 100));
@@ -128,7 +127,7 @@ TEST_F(DeckState, ShuffledOrderSurvivesSaveAndLoad)
     EXPECT_EQ(data.count("\r\n"), 157);
     EXPECT_EQ(data.count('\n'), 157);
 
-    TDeck loaded;
+    Deck loaded;
     loaded.SetDeckFileName(path);
     loaded.LoadState();
     EXPECT_FALSE(loaded.IsNewDeck());
@@ -143,7 +142,7 @@ TEST_F(DeckState, ShuffledOrderSurvivesSaveAndLoad)
 
 TEST_F(DeckState, FileLayout)
 {
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
     deck.CutPile(0); // card 0 to the bottom
     deck.SetNormal(1, false);
@@ -174,7 +173,7 @@ TEST_F(DeckState, LoadReadsPositionsAndOnlyUpperCaseTrueIsUpright)
     lines[normalLine(7)] = "yes\r";
     WriteFile(Path(QStringLiteral("DeckState.dat")), lines.join('\n'));
 
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
     deck.TakeToTable(3);
     deck.SetAsideCard(4);
@@ -226,9 +225,9 @@ TEST_F(DeckState, MissingOrDamagedFileGivesANewDeck)
         QFile::remove(path);
         if (!c.data.isNull())
             WriteFile(path, c.data);
-        TDeck deck;
+        Deck deck;
         deck.SetDeckFileName(path);
-        TMoveMap moves{};
+        MoveMap moves{};
         deck.ShufflePile(moves, 40, true, 100);
         deck.SetNormal(0, false);
         deck.LoadState();
@@ -244,7 +243,7 @@ TEST_F(DeckState, MissingOrDamagedFileGivesANewDeck)
     }
     // The good file itself is read, with or without the last line end.
     WriteFile(Path(QStringLiteral("DeckState.dat")), good.chopped(2));
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
     deck.LoadState();
     EXPECT_FALSE(deck.IsNewDeck());
@@ -253,7 +252,7 @@ TEST_F(DeckState, MissingOrDamagedFileGivesANewDeck)
 
 TEST_F(DeckState, StateWithACardOnTheTableLeavesThePreviousFile)
 {
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
     ASSERT_TRUE(deck.SaveState());
     const QByteArray previous = ReadFile(deck.DeckFileName());
@@ -272,13 +271,13 @@ TEST_F(DeckState, StateWithACardOnTheTableLeavesThePreviousFile)
 
 TEST_F(DeckState, SaveReturnsTheSetAsideCardsFirst)
 {
-    TDeck deck;
+    Deck deck;
     deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
     deck.KeepCourt();
     EXPECT_TRUE(deck.SaveState());
     EXPECT_EQ(deck.PileCount(), 78);
     EXPECT_EQ(deck.SetAsideCount(), 0);
-    TDeck loaded;
+    Deck loaded;
     loaded.SetDeckFileName(deck.DeckFileName());
     loaded.LoadState();
     EXPECT_EQ(PileOrder(loaded), PileOrder(deck));
@@ -289,7 +288,7 @@ TEST_F(DeckState, NoFolderNoFile)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     {
-        TDeck deck;
+        Deck deck;
         deck.KeepMajor();
         EXPECT_FALSE(deck.SaveState());  // "default.dll"
         EXPECT_EQ(deck.PileCount(), 22); // nothing happened at all
@@ -310,18 +309,18 @@ TEST_F(DeckState, DestructionReturnsSetAsideCardsAndSaves)
     const QString path = Path(QStringLiteral("DeckState.dat"));
     std::vector<int> expected;
     {
-        TDeck deck;
+        Deck deck;
         deck.SetDeckFileName(path);
         deck.CutPile(30);
         deck.KeepWands();
-        TDeck copy; // the order that returning the cards gives
+        Deck copy; // the order that returning the cards gives
         copy.SetDeckFileName(QStringLiteral("default.dll"));
         copy.CutPile(30);
         copy.KeepWands();
         copy.ReturnAllSetAside();
         expected = PileOrder(copy);
     }
-    TDeck loaded;
+    Deck loaded;
     loaded.SetDeckFileName(path);
     loaded.LoadState();
     EXPECT_FALSE(loaded.IsNewDeck());
@@ -333,7 +332,7 @@ TEST_F(DeckState, FailedWriteIsReported)
     // The state file's name is taken by a folder: the write fails.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("DeckState.dat")));
     {
-        TDeck deck;
+        Deck deck;
         deck.SetDeckFileName(Path(QStringLiteral("DeckState.dat")));
         EXPECT_THROW(deck.SaveState(), vtx::VtxError);
         sink.entries.clear();

@@ -9,11 +9,11 @@
 #include <vector>
 
 // The pile cards from the top down.
-inline std::vector<int> PileOrder(const TDeck &deck)
+inline std::vector<int> PileOrder(const Deck &deck)
 {
     std::vector<int> order(deck.PileCount(), -1);
     for (int card = 0; card < kCardCount; ++card) {
-        const TCardsState &state = deck.Card(card);
+        const CardRecord &state = deck.Card(card);
         if (state.Place == InPile && state.Position >= 0 && state.Position < deck.PileCount())
             order[state.Position] = card;
     }
@@ -22,14 +22,14 @@ inline std::vector<int> PileOrder(const TDeck &deck)
 
 // Positions 0..PileCount-1 once each, set-aside orders 1..SetAsideCount once each, -1
 // elsewhere, and the counts match the places.
-inline ::testing::AssertionResult PileInvariantsHold(const TDeck &deck)
+inline ::testing::AssertionResult PileInvariantsHold(const Deck &deck)
 {
     int inPile = 0;
     int setAside = 0;
     std::set<int> positions;
     std::set<int> orders;
     for (int card = 0; card < kCardCount; ++card) {
-        const TCardsState &state = deck.Card(card);
+        const CardRecord &state = deck.Card(card);
         switch (state.Place) {
         case InPile:
             ++inPile;

@@ -1,8 +1,8 @@
 #include "DeckTexts.h"
 #include "Deck.h"
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "QStringPrint.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ const char *const kKinds[6] = {"CardName",       "CardDescription", "CardTextNor
 // A generic file whose every text names its section: "CardSense8" -> "g CardSense8".
 QString WriteGeneric(const QTemporaryDir &dir)
 {
-    TDescriptionWriter w;
+    DescriptionWriter w;
     for (int n = 0; n < 78; ++n) {
         for (const char *k : kKinds)
             w.AddSection(QStringLiteral("[%1%2]").arg(k).arg(n),
@@ -45,9 +45,9 @@ struct DeckFileRecipe
 
 QString WriteDeckFile(const QTemporaryDir &dir, const DeckFileRecipe &recipe)
 {
-    TVtxDeckIO io;
-    io.SetFileHeader(TDeckFileHeader::Presets("t", recipe.arcana, 2, recipe.strength8, false));
-    TDeckTextHeader th;
+    DeckContainer io;
+    io.SetFileHeader(DeckFileHeader::Presets("t", recipe.arcana, 2, recipe.strength8, false));
+    DeckTextHeader th;
     th.SetRightsNotice("© Издатель");
     th.SetPossibleTurned(recipe.possibleTurned);
     th.SetHasTextNormal(recipe.hasNormal);
@@ -67,7 +67,7 @@ QString WriteDeckFile(const QTemporaryDir &dir, const DeckFileRecipe &recipe)
     addition[20] = "  ";
     names[28] = "Справедливость (8)";
     io.WriteCardTexts(normal, turned, empty, empty, addition);
-    io.WritePicture(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    io.WritePicture(DeckContainer::WriteTextList(names), kBlockNames);
     const QString path = dir.filePath("deck.vxk");
     io.WriteDeckFile(path);
     return path;
@@ -79,7 +79,7 @@ TEST(DeckTexts, FolderDeckWithItsOwnDescriptionFile)
 {
     QTemporaryDir dir;
     const QString generic = WriteGeneric(dir);
-    TDescriptionWriter w;
+    DescriptionWriter w;
     w.AddSection("[DeckName]", "Папка");
     w.AddFlag("[POSSIBLE_TURNED]", true);
     w.AddSection("[COPYRIGHT]", "© Автор");
@@ -100,7 +100,7 @@ TEST(DeckTexts, FolderDeckWithItsOwnDescriptionFile)
     const QString info = dir.filePath("Info.dat");
     WriteFileAtomic(info, w.Bytes());
 
-    TDeck deck;
+    Deck deck;
     deck.SetStrengthIsEight(false);
     deck.SetIsDeckFile(true);
     QStringList files;
@@ -117,12 +117,12 @@ TEST(DeckTexts, FolderDeckWithItsOwnDescriptionFile)
     EXPECT_FALSE(deck.HasSense());
     EXPECT_TRUE(deck.HasAddition());
     EXPECT_EQ(deck.SuitNames(), (std::array<QString, 4>{"Посохи", "Чаши", "Клинки", "Пентакли"}));
-    const TCardDescription &fool = deck.Cards()[0].Info;
+    const CardDescription &fool = deck.Cards()[0].Info;
     EXPECT_EQ(fool.Name, "Шут");
     EXPECT_EQ(fool.TextNormal, "СТАРТ. Начало");
     EXPECT_EQ(fool.TextTurned, "g CardTextTurned0");
     EXPECT_EQ(fool.Sense, "g CardSense0");
-    const TCardDescription &magician = deck.Cards()[1].Info;
+    const CardDescription &magician = deck.Cards()[1].Info;
     EXPECT_EQ(magician.Name, "g CardName1"); // blank own name
     EXPECT_EQ(magician.TextTurned, "Обман");
     EXPECT_EQ(deck.Cards()[77].Info.Addition, "g CardAddition77");
@@ -139,7 +139,7 @@ TEST(DeckTexts, FolderDeckWithoutDescriptionFile)
 {
     QTemporaryDir dir;
     const QString generic = WriteGeneric(dir);
-    TDeck deck;
+    Deck deck;
     deck.Info(5).TextNormal = "старый текст";
     ASSERT_TRUE(LoadFolderDeckTexts(deck, dir.filePath("none/Info.dat"), generic));
     EXPECT_FALSE(deck.HasOwnTexts());
@@ -152,9 +152,9 @@ TEST(DeckTexts, DeckFileTextsSourcesAndPlaceholders)
 {
     QTemporaryDir dir;
     const QString generic = WriteGeneric(dir);
-    TVtxDeckIO io;
+    DeckContainer io;
     ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, {})));
-    TDeck deck;
+    Deck deck;
     ASSERT_TRUE(LoadDeckFileTexts(deck, io, generic));
     EXPECT_TRUE(deck.IsDeckFile());
     EXPECT_EQ(deck.DeckName(), "Файловая колода");
@@ -164,7 +164,7 @@ TEST(DeckTexts, DeckFileTextsSourcesAndPlaceholders)
     EXPECT_EQ(DeckFileSourceLines(io), QStringList({"© Книга", "© Издатель", "© Своя строка",
                                                     "© Издатель", "© Издатель", "© Издатель"}));
     const QString placeholder = QString::fromUtf8(kTextNotSupplied);
-    const TCardDescription &fool = deck.Cards()[0].Info;
+    const CardDescription &fool = deck.Cards()[0].Info;
     EXPECT_EQ(fool.Name, "Дурак");
     EXPECT_EQ(fool.TextNormal, "Прямое 0\r\n\r\n\r\n© Книга");
     // Upright meanings promised: every missing kind but the addition shows the placeholder.
@@ -172,7 +172,7 @@ TEST(DeckTexts, DeckFileTextsSourcesAndPlaceholders)
     EXPECT_EQ(fool.Description, placeholder);
     EXPECT_EQ(fool.Sense, placeholder);
     EXPECT_EQ(fool.Addition, placeholder); // its own flag is set
-    const TCardDescription &magician = deck.Cards()[1].Info;
+    const CardDescription &magician = deck.Cards()[1].Info;
     EXPECT_EQ(magician.TextTurned, "Перевёрнутое 1\r\n\r\n\r\n© Издатель");
     EXPECT_EQ(magician.Name, "g CardName1");
     EXPECT_EQ(deck.Cards()[40].Info.TextNormal, placeholder);
@@ -187,12 +187,12 @@ TEST(DeckTexts, DeckFileWithoutUprightMeaningsTakesGenericTexts)
     recipe.hasAddition = false;
     recipe.possibleTurned = false;
     recipe.strength8 = false;
-    TVtxDeckIO io;
+    DeckContainer io;
     ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, recipe)));
-    TDeck deck;
+    Deck deck;
     ASSERT_TRUE(LoadDeckFileTexts(deck, io, generic));
     EXPECT_FALSE(deck.StrengthIsEight());
-    const TCardDescription &fool = deck.Cards()[0].Info;
+    const CardDescription &fool = deck.Cards()[0].Info;
     EXPECT_EQ(fool.TextNormal, "Прямое 0\r\n\r\n\r\n© Книга");
     EXPECT_EQ(fool.TextTurned, "g CardTextTurned0");
     EXPECT_EQ(fool.Addition, "g CardAddition0");
@@ -210,9 +210,9 @@ TEST(DeckTexts, TwentyTwoArcanaFileLeavesMinorRecordsGeneric)
     const QString generic = WriteGeneric(dir);
     DeckFileRecipe recipe;
     recipe.arcana = 22;
-    TVtxDeckIO io;
+    DeckContainer io;
     ASSERT_TRUE(io.ReadDeckFile(WriteDeckFile(dir, recipe)));
-    TDeck deck;
+    Deck deck;
     deck.Info(30).TextNormal = "от прежней колоды";
     ASSERT_TRUE(LoadDeckFileTexts(deck, io, generic));
     EXPECT_EQ(deck.Cards()[21].Info.TextNormal, QString::fromUtf8(kTextNotSupplied));

@@ -8,9 +8,9 @@ using namespace vtx;
 
 namespace {
 
-TDescriptionFile FromText(const QString &text)
+DescriptionFile FromText(const QString &text)
 {
-    TDescriptionFile file;
+    DescriptionFile file;
     file.SetBytes(ToCp1251(text));
     return file;
 }
@@ -19,12 +19,12 @@ TDescriptionFile FromText(const QString &text)
 
 TEST(DescriptionFile, SectionsAreReadForwards)
 {
-    TDescriptionFile file = FromText("before\r\n"
-                                     "[DeckName]\r\nТаро\r\nвторая  \r\n\r\n[DeckName]\r\n"
-                                     "between\r\n"
-                                     "[WANDS] \r\nnot a tag\r\n[WANDS] \r\n"
-                                     "[CardName0]\r\nШут\r\n[CardName0]\r\n"
-                                     "[CardName1]\r\nМаг\n");
+    DescriptionFile file = FromText("before\r\n"
+                                    "[DeckName]\r\nТаро\r\nвторая  \r\n\r\n[DeckName]\r\n"
+                                    "between\r\n"
+                                    "[WANDS] \r\nnot a tag\r\n[WANDS] \r\n"
+                                    "[CardName0]\r\nШут\r\n[CardName0]\r\n"
+                                    "[CardName1]\r\nМаг\n");
     EXPECT_EQ(file.ReadSection("[DeckName]"), "Таро\r\nвторая");
     // A tag line with a trailing blank is not the tag.
     EXPECT_EQ(file.ReadSection("[WANDS]"), "");
@@ -41,7 +41,7 @@ TEST(DescriptionFile, SectionsAreReadForwards)
 
 TEST(DescriptionFile, AMissingSectionDoesNotEmptyTheOnesAfterIt)
 {
-    TDescriptionFile file = FromText("[A]\r\n1\r\n[A]\r\n[C]\r\n3\r\n[C]\r\n");
+    DescriptionFile file = FromText("[A]\r\n1\r\n[A]\r\n[C]\r\n3\r\n[C]\r\n");
     EXPECT_EQ(file.ReadSection("[A]"), "1");
     EXPECT_EQ(file.ReadSection("[B]"), "");
     EXPECT_EQ(file.ReadSection("[C]"), "3");
@@ -65,7 +65,7 @@ TEST(DescriptionFile, FlagsAndTrimming)
 
 TEST(DescriptionFile, WriterOutputReadsBack)
 {
-    TDescriptionWriter writer;
+    DescriptionWriter writer;
     writer.AddSection("[DeckName]", "Колода");
     writer.AddFlag("[POSSIBLE_TURNED]", true);
     writer.AddSection("[CardName0]", "");
@@ -74,7 +74,7 @@ TEST(DescriptionFile, WriterOutputReadsBack)
               "[DeckName]\r\nКолода\r\n[DeckName]\r\n[POSSIBLE_TURNED]\r\nTRUE\r\n"
               "[POSSIBLE_TURNED]\r\n[CardName0]\r\n[CardName0]\r\n[CardTextNormal0]\r\n"
               "Строка 1\r\n\r\nСтрока 3\r\n[CardTextNormal0]\r\n");
-    TDescriptionFile file;
+    DescriptionFile file;
     file.SetBytes(writer.Bytes());
     EXPECT_EQ(file.ReadSection("[DeckName]"), "Колода");
     EXPECT_TRUE(IsTrue(file.ReadSection("[POSSIBLE_TURNED]")));

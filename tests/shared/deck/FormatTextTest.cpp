@@ -10,7 +10,7 @@ namespace {
 struct FormatCase
 {
     const char *name;
-    TFormatTextVariant variant;
+    FormatTextVariant variant;
     QString input;
     QString expected;
 };
@@ -24,7 +24,7 @@ TEST_P(FormatTextTest, CleansParagraphs)
     EXPECT_EQ(FormatText(GetParam().input, GetParam().variant), GetParam().expected);
 }
 
-using V = TFormatTextVariant;
+using V = FormatTextVariant;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatTextTest,

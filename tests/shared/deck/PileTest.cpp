@@ -10,12 +10,12 @@
 namespace {
 
 // A deck whose pile holds only the given cards, top first, the rest on the table.
-void MakePile(TDeck &deck, const std::vector<int> &cards)
+void MakePile(Deck &deck, const std::vector<int> &cards)
 {
     for (int card = 0; card < kCardCount; ++card)
         if (std::find(cards.begin(), cards.end(), card) == cards.end())
             deck.TakeToTable(card);
-    TArraySort order;
+    SortPairs order;
     for (int i = 0; i < static_cast<int>(cards.size()); ++i)
         order.push_back({cards[i], i});
     ASSERT_TRUE(deck.ApplyOrder(order));
@@ -29,9 +29,9 @@ constexpr int A = 0, B = 1, C = 2, D = 3, E = 4;
 
 TEST(Pile, SortedPileIsInPositionOrder)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {40, 3, 77, 0});
-    const TArraySort pairs = deck.SortedPile();
+    const SortPairs pairs = deck.SortedPile();
     ASSERT_EQ(pairs.size(), 4u);
     const int cards[] = {40, 3, 77, 0};
     for (int i = 0; i < 4; ++i) {
@@ -42,9 +42,9 @@ TEST(Pile, SortedPileIsInPositionOrder)
 
 TEST(Pile, ApplyOrderRefusesWhatIsNotAPermutationOfThePile)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C});
-    const TArraySort bad[] = {
+    const SortPairs bad[] = {
         {{A, 0}, {B, 1}},                  // too short
         {{A, 0}, {B, 1}, {D, 2}},          // D is on the table
         {{A, 0}, {A, 1}, {C, 2}},          // a card twice
@@ -54,7 +54,7 @@ TEST(Pile, ApplyOrderRefusesWhatIsNotAPermutationOfThePile)
         {{A, -1}, {B, 1}, {C, 2}},         // not a position
         {{A, 0}, {B, 1}, {99, 2}, {C, 2}}, // not a card in the first PileCount pairs
     };
-    for (const TArraySort &pairs : bad) {
+    for (const SortPairs &pairs : bad) {
         EXPECT_FALSE(deck.ApplyOrder(pairs));
         EXPECT_EQ(PileOrder(deck), (std::vector<int>{A, B, C}));
     }
@@ -75,7 +75,7 @@ TEST(Pile, Cut)
         {3, {E, A, B, C, D}},  {4, {A, B, C, D, E}},
     };
     for (const Case &c : cases) {
-        TDeck deck;
+        Deck deck;
         MakePile(deck, {A, B, C, D, E});
         EXPECT_TRUE(deck.CutPile(c.index));
         EXPECT_EQ(PileOrder(deck), c.expected) << c.index;
@@ -85,9 +85,9 @@ TEST(Pile, Cut)
 
 TEST(Pile, CutAndShuffleRefuseAnIndexOutsideThePile)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
-    TMoveMap moves{};
+    MoveMap moves{};
     for (int index : {-2, 5, 78, -1000}) {
         EXPECT_FALSE(deck.CutPile(index)) << index;
         EXPECT_FALSE(deck.ShufflePile(moves, index, true, 100)) << index;
@@ -97,7 +97,7 @@ TEST(Pile, CutAndShuffleRefuseAnIndexOutsideThePile)
 
 TEST(Pile, TakeToTableClosesTheGap)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
     EXPECT_TRUE(deck.TakeToTable(C));
     EXPECT_EQ(PileOrder(deck), (std::vector<int>{A, B, D, E}));
@@ -112,7 +112,7 @@ TEST(Pile, TakeToTableClosesTheGap)
 
 TEST(Pile, CardsNotInThePileCannotBeTakenOrSetAside)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
     ASSERT_TRUE(deck.SetAsideCard(B));
     ASSERT_TRUE(deck.TakeToTable(D));
@@ -134,7 +134,7 @@ TEST(Pile, CardsNotInThePileCannotBeTakenOrSetAside)
 
 TEST(Pile, ReturnedCardGoesOnTop)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
     deck.TakeToTable(C);
     deck.TakeToTable(A);
@@ -148,7 +148,7 @@ TEST(Pile, ReturnedCardGoesOnTop)
 
 TEST(Pile, ReturningToAnEmptyPile)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A});
     deck.TakeToTable(A);
     EXPECT_EQ(deck.PileCount(), 0);
@@ -160,7 +160,7 @@ TEST(Pile, ReturningToAnEmptyPile)
 
 TEST(Pile, SetAsideCardsComeBackLastFirst)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
     deck.SetAsideCard(D);
     deck.SetAsideCard(A);
@@ -177,7 +177,7 @@ TEST(Pile, SetAsideCardsComeBackLastFirst)
 
 TEST(Pile, ReturningOneSetAsideCardKeepsTheOthersReturnable)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
     deck.SetAsideCard(A);
     deck.SetAsideCard(B);
@@ -196,9 +196,9 @@ TEST(Pile, ReturningOneSetAsideCardKeepsTheOthersReturnable)
 
 TEST(Pile, KeepOnlyWorkedExample)
 {
-    TDeck deck;
+    Deck deck;
     MakePile(deck, {A, B, C, D, E});
-    TCardSet set;
+    CardSet set;
     set.set(B);
     set.set(D);
     deck.KeepOnly(set);
@@ -210,33 +210,33 @@ TEST(Pile, KeepOnlyWorkedExample)
 
 TEST(Pile, EverySubsetKeepsItsCardsInTheirOrder)
 {
-    using Keep = void (TDeck::*)();
-    const std::pair<Keep, TDeckSubset> cases[] = {
-        {&TDeck::KeepMajor, TDeckSubset::Major},
-        {&TDeck::KeepMinor, TDeckSubset::Minor},
-        {&TDeck::KeepWands, TDeckSubset::Wands},
-        {&TDeck::KeepWands1to10, TDeckSubset::Wands1to10},
-        {&TDeck::KeepCups, TDeckSubset::Cups},
-        {&TDeck::KeepCups1to10, TDeckSubset::Cups1to10},
-        {&TDeck::KeepSwords, TDeckSubset::Swords},
-        {&TDeck::KeepSwords1to10, TDeckSubset::Swords1to10},
-        {&TDeck::KeepCoins, TDeckSubset::Coins},
-        {&TDeck::KeepCoins1to10, TDeckSubset::Coins1to10},
-        {&TDeck::KeepCourt, TDeckSubset::Court},
-        {&TDeck::KeepMinorNotCourt, TDeckSubset::MinorNotCourt},
+    using Keep = void (Deck::*)();
+    const std::pair<Keep, DeckSubset> cases[] = {
+        {&Deck::KeepMajor, DeckSubset::Major},
+        {&Deck::KeepMinor, DeckSubset::Minor},
+        {&Deck::KeepWands, DeckSubset::Wands},
+        {&Deck::KeepWands1to10, DeckSubset::Wands1to10},
+        {&Deck::KeepCups, DeckSubset::Cups},
+        {&Deck::KeepCups1to10, DeckSubset::Cups1to10},
+        {&Deck::KeepSwords, DeckSubset::Swords},
+        {&Deck::KeepSwords1to10, DeckSubset::Swords1to10},
+        {&Deck::KeepCoins, DeckSubset::Coins},
+        {&Deck::KeepCoins1to10, DeckSubset::Coins1to10},
+        {&Deck::KeepCourt, DeckSubset::Court},
+        {&Deck::KeepMinorNotCourt, DeckSubset::MinorNotCourt},
     };
     // A mixed starting order, so that "keeps the order" means something.
     std::vector<int> start(kCardCount);
     for (int i = 0; i < kCardCount; ++i)
         start[i] = (i * 29) % kCardCount;
     for (const auto &[keep, subset] : cases) {
-        TDeck deck;
+        Deck deck;
         MakePile(deck, start);
-        const TCardSet set = SubsetCards(subset);
+        const CardSet set = SubsetCards(subset);
         // Start with another subset set aside: subsets never accumulate. The twin shows the
         // order that returning those cards gives.
         deck.KeepCourt();
-        TDeck twin;
+        Deck twin;
         MakePile(twin, start);
         twin.KeepCourt();
         twin.ReturnAllSetAside();
@@ -256,7 +256,7 @@ TEST(Pile, EverySubsetKeepsItsCardsInTheirOrder)
 
 TEST(Pile, KeepCourtCounts)
 {
-    TDeck deck;
+    Deck deck;
     deck.KeepCourt();
     EXPECT_EQ(deck.PileCount(), 16);
     EXPECT_EQ(deck.SetAsideCount(), 62);
@@ -271,7 +271,7 @@ TEST(Pile, KeepCourtCounts)
 
 TEST(Pile, KeepOnlyLeavesTableCardsOnTheTable)
 {
-    TDeck deck;
+    Deck deck;
     deck.TakeToTable(0);
     deck.TakeToTable(30);
     deck.KeepMajor();
@@ -291,8 +291,8 @@ TEST(Pile, InvariantsHoldUnderRandomOperations)
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     vtx::ScopedCounterSource counter([&rng] { return static_cast<std::uint64_t>(rng()); });
 
-    TDeck deck;
-    TMoveMap moves{};
+    Deck deck;
+    MoveMap moves{};
     for (int step = 0; step < 6000; ++step) {
         const std::vector<int> before = PileOrder(deck);
         const int op = pick(0, 9);
@@ -364,7 +364,7 @@ TEST(Pile, InvariantsHoldUnderRandomOperations)
             EXPECT_EQ(deck.SetAsideCount(), 0);
             break;
         case 8: {
-            TCardSet set;
+            CardSet set;
             for (int card = 0; card < kCardCount; ++card)
                 if (pick(0, 2) == 0)
                     set.set(card);
@@ -377,7 +377,7 @@ TEST(Pile, InvariantsHoldUnderRandomOperations)
         }
         case 9: {
             // An order that is sometimes a permutation of the pile and sometimes not.
-            TArraySort pairs;
+            SortPairs pairs;
             std::vector<int> cards = before;
             std::shuffle(cards.begin(), cards.end(), rng);
             for (int i = 0; i < static_cast<int>(cards.size()); ++i)

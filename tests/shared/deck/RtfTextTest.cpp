@@ -1,6 +1,6 @@
 #include "RtfText.h"
+#include "DeckContainer.h"
 #include "RtfReader.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include "QStringPrint.h"
@@ -180,7 +180,7 @@ TEST(DeckDescriptionRtf, FromADeckFileAndFromAFolder)
     EXPECT_EQ(DeckDescriptionRtf(dir.filePath("none.vxk")), missing);
     EXPECT_EQ(FolderDeckDescriptionRtf(dir.filePath("none.dat")), missing);
 
-    TVtxDeckIO io;
+    DeckContainer io;
     io.WriteText("Имя", kBlockDeckName);
     io.WriteText("<CENTER><B>Колода</b></Center>\r\nО колоде  ", kBlockDescription);
     const QString path = dir.filePath("deck.vxk");
@@ -197,7 +197,7 @@ TEST(DeckDescriptionRtf, FromADeckFileAndFromAFolder)
 TEST(RTFClipboard, OffersTheDocumentUnderEveryRtfType)
 {
     const QString rtf = TextToRtf("\\b Сила\\b0 . Смысл");
-    std::unique_ptr<QMimeData> mime(TRTFClipboard::MakeMimeData(rtf));
+    std::unique_ptr<QMimeData> mime(RtfClipboard::MakeMimeData(rtf));
     const QByteArray bytes = ToCp1251(rtf);
     EXPECT_EQ(mime->data("text/rtf"), bytes);
     EXPECT_EQ(mime->data("text/richtext"), bytes);
@@ -206,7 +206,7 @@ TEST(RTFClipboard, OffersTheDocumentUnderEveryRtfType)
               bytes + QByteArray(1, '\0'));
     EXPECT_EQ(mime->text(), "Сила. Смысл ");
 
-    TRTFClipboard::SetRtf(rtf);
+    RtfClipboard::SetRtf(rtf);
     const QMimeData *onBoard = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(onBoard, nullptr);
     EXPECT_EQ(onBoard->data("text/rtf"), bytes);

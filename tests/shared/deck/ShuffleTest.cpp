@@ -23,7 +23,7 @@ vtx::CounterSource Counters(std::deque<std::uint64_t> values)
     };
 }
 
-std::vector<int> ReversedCards(const TDeck &deck)
+std::vector<int> ReversedCards(const Deck &deck)
 {
     std::vector<int> reversed;
     for (int card = 0; card < kCardCount; ++card)
@@ -32,7 +32,7 @@ std::vector<int> ReversedCards(const TDeck &deck)
     return reversed;
 }
 
-std::vector<int> Row(const TMoveMap &moves, int row, int n)
+std::vector<int> Row(const MoveMap &moves, int row, int n)
 {
     return std::vector<int>(moves[row].begin(), moves[row].begin() + n);
 }
@@ -81,8 +81,8 @@ TEST(Random, ReseedTakesTheLow32BitsOfTheCounter)
 
 TEST(Shuffle, FixedSeedsGiveTheExpectedOrderAndReversals)
 {
-    TDeck deck;
-    TMoveMap moves{};
+    Deck deck;
+    MoveMap moves{};
     {
         vtx::ScopedCounterSource counter(Counters({12345, 67890}));
         ASSERT_TRUE(deck.ShufflePile(moves, 5, true, 100));
@@ -133,8 +133,8 @@ TEST(Shuffle, SplitAfterTheFirstCardMakesASingleExchange)
     };
     const Case cases[] = {{99, 1, 0, {34, 55, 70}}, {188, 0, 70, {36, 57, 71}}};
     for (const Case &c : cases) {
-        TDeck deck;
-        TMoveMap moves{};
+        Deck deck;
+        MoveMap moves{};
         vtx::ScopedCounterSource counter(Counters({c.seed, c.turnSeed}));
         ASSERT_TRUE(deck.ShufflePile(moves, 0, true, 100));
         std::vector<int> expected;
@@ -150,9 +150,9 @@ TEST(Shuffle, SplitAfterTheFirstCardMakesASingleExchange)
 
 TEST(Shuffle, WithoutApplyOnlyTheMoveMapIsFilled)
 {
-    TDeck deck;
+    Deck deck;
     deck.TakeToTable(10);
-    TMoveMap moves;
+    MoveMap moves;
     for (auto &row : moves)
         row.fill(7);
     vtx::ScopedCounterSource counter(Counters({12345, 67890}));
@@ -173,8 +173,8 @@ TEST(Shuffle, WithoutApplyOnlyTheMoveMapIsFilled)
 TEST(Shuffle, KeepsTheCardsAndThePacketOrders)
 {
     for (int index : {0, 1, 10, 38, 76, 77}) {
-        TDeck deck;
-        TMoveMap moves{};
+        Deck deck;
+        MoveMap moves{};
         vtx::ScopedCounterSource counter(Counters({static_cast<std::uint64_t>(index) * 977, 5}));
         ASSERT_TRUE(deck.ShufflePile(moves, index, true, 100));
         ASSERT_TRUE(PileInvariantsHold(deck));
@@ -198,11 +198,11 @@ TEST(Shuffle, PileOfOneCard)
         bool turned;
     };
     for (const Case c : {Case{63, true}, Case{0, false}}) {
-        TDeck deck;
+        Deck deck;
         for (int card = 0; card < kCardCount; ++card)
             if (card != 40)
                 deck.TakeToTable(card);
-        TMoveMap moves{};
+        MoveMap moves{};
         EXPECT_TRUE(deck.CutPile(-1));
         vtx::ScopedCounterSource counter(Counters({5, c.turnSeed}));
         EXPECT_TRUE(deck.ShufflePile(moves, -1, true, 100));
@@ -215,10 +215,10 @@ TEST(Shuffle, PileOfOneCard)
 
 TEST(Shuffle, EmptyPile)
 {
-    TDeck deck;
+    Deck deck;
     for (int card = 0; card < kCardCount; ++card)
         deck.TakeToTable(card);
-    TMoveMap moves{};
+    MoveMap moves{};
     EXPECT_TRUE(deck.ShufflePile(moves, -1, true, -100));
     EXPECT_EQ(deck.PileCount(), 0);
     EXPECT_TRUE(PileInvariantsHold(deck));

@@ -3,9 +3,9 @@
 // texts, folder decks of JPEG pictures and deck files, all in a temporary folder that is
 // the data folder while the maker lives.
 
+#include "DeckContainer.h"
 #include "DescriptionFile.h"
 #include "JpegCodec.h"
-#include "VtxDeckIO.h"
 #include "vtxUtils.h"
 
 #include <QDir>
@@ -134,7 +134,7 @@ public:
         QDir().mkpath(folder);
         for (int n = 0; n < 78; ++n)
             if (cards.test(n))
-                WriteFile(folder + QLatin1Char('/') + vtx::TVtxDeckIO::PictureFileName(n + 20),
+                WriteFile(folder + QLatin1Char('/') + vtx::DeckContainer::PictureFileName(n + 20),
                           CardJpeg(n));
         if (withBack)
             WriteFile(folder + QStringLiteral("/BackL.jpg"), BackJpeg());
@@ -150,9 +150,9 @@ public:
     {
         const QString folder = Cards() + QLatin1Char('/') + name;
         QDir().mkpath(folder);
-        vtx::TVtxDeckIO io;
-        io.SetFileHeader(vtx::TDeckFileHeader::Presets(name, arcana, blanks, true, false));
-        io.SetTextHeader(vtx::TDeckTextHeader());
+        vtx::DeckContainer io;
+        io.SetFileHeader(vtx::DeckFileHeader::Presets(name, arcana, blanks, true, false));
+        io.SetTextHeader(vtx::DeckTextHeader());
         io.WriteText(name, vtx::kBlockDeckName);
         io.WriteGroupNames();
         io.WritePicture(BackJpeg(), vtx::kBlockBack);
@@ -174,7 +174,7 @@ public:
 private:
     void WriteGeneric() const
     {
-        vtx::TDescriptionWriter w;
+        vtx::DescriptionWriter w;
         for (int n = 0; n < 78; ++n) {
             const QString num = QString::number(n);
             w.AddSection("[CardName" + num + "]", GenericName(n));
@@ -183,7 +183,7 @@ private:
             w.AddSection("[CardTextTurned" + num + "]", GenericText("Перевернутое", n));
             w.AddSection("[CardSense" + num + "]", GenericText("Смысл", n));
             w.AddSection("[CardAddition" + num + "]", GenericText("Дополнение", n));
-            w.AddSection("[CardFileName" + num + "]", vtx::TVtxDeckIO::PictureFileName(n + 20));
+            w.AddSection("[CardFileName" + num + "]", vtx::DeckContainer::PictureFileName(n + 20));
         }
         WriteFile(Cards() + QStringLiteral("/Info.dat"), w.Bytes());
     }

@@ -25,7 +25,7 @@ TEST(MakePileBack, HeightFollowsTheScreenHeight)
                           {1023, 185}, {1024, 216}, {1199, 216}, {1200, 256}, {2160, 256}};
     const QImage back = Filled(700, 1200, qRgb(0, 0, 255));
     for (const Case &c : cases) {
-        const QImage pile = TDeck::MakePileBack(back, c.screen);
+        const QImage pile = Deck::MakePileBack(back, c.screen);
         EXPECT_EQ(pile.height(), c.height) << c.screen;
         EXPECT_EQ(pile.width(), 700 * c.height / 1200) << c.screen; // truncated
     }
@@ -33,7 +33,7 @@ TEST(MakePileBack, HeightFollowsTheScreenHeight)
 
 TEST(MakePileBack, ShrunkAndFramed)
 {
-    const QImage pile = TDeck::MakePileBack(Filled(300, 600, qRgb(0, 0, 255)), 1024);
+    const QImage pile = Deck::MakePileBack(Filled(300, 600, qRgb(0, 0, 255)), 1024);
     ASSERT_EQ(pile.size(), QSize(108, 216));
     EXPECT_EQ(pile.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(pile.pixel(107, 215), qRgb(0, 0, 0));
@@ -42,12 +42,12 @@ TEST(MakePileBack, ShrunkAndFramed)
     EXPECT_EQ(pile.pixel(106, 100), qRgb(192, 192, 192));
     EXPECT_EQ(pile.pixel(54, 100), qRgb(0, 0, 254)); // box-filtered blue
     // The deck's own screen height decides.
-    TDeck deck;
+    Deck deck;
     deck.SetScreenHeight(1023);
     EXPECT_EQ(deck.MakePileBack(Filled(300, 600, qRgb(0, 0, 255))).height(), 185);
     deck.SetScreenHeight(1024);
     EXPECT_EQ(deck.MakePileBack(Filled(300, 600, qRgb(0, 0, 255))).height(), 216);
-    EXPECT_TRUE(TDeck::MakePileBack(QImage(), 1024).isNull());
+    EXPECT_TRUE(Deck::MakePileBack(QImage(), 1024).isNull());
 }
 
 TEST(Lighten, PaleNearlyGreyCopy)
@@ -66,7 +66,7 @@ TEST(Lighten, PaleNearlyGreyCopy)
         {qRgb(0, 0, 100), qRgb(124, 124, 124)},     // L 47 → 117
     };
     for (const Case &c : cases) {
-        const QImage out = TDeck::Lighten(Filled(2, 2, c.in));
+        const QImage out = Deck::Lighten(Filled(2, 2, c.in));
         const QRgb px = out.pixel(1, 1);
         EXPECT_EQ(px, c.out) << std::hex << c.in << " gave " << qRed(px) << "," << qGreen(px) << ","
                              << qBlue(px);
@@ -75,7 +75,7 @@ TEST(Lighten, PaleNearlyGreyCopy)
 
 TEST(ResizeTableBack, ResampledToTheSizeThenEmbossed)
 {
-    TDeck deck;
+    Deck deck;
     QImage back = Filled(100, 160, qRgb(100, 50, 200));
     deck.SetFullBack(back);
     deck.ResizeTableBack(37, 61);
@@ -100,7 +100,7 @@ TEST(ResizeTableBack, ResampledToTheSizeThenEmbossed)
 
 TEST(PlaceholderPicture, SizeAndText)
 {
-    const QImage p = TDeck::PlaceholderPicture(QStringLiteral("Рубашка карты"));
+    const QImage p = Deck::PlaceholderPicture(QStringLiteral("Рубашка карты"));
     ASSERT_EQ(p.size(), QSize(200, 400));
     EXPECT_EQ(p.pixel(199, 399), qRgb(255, 255, 255));
     // Something dark is written in the two text lines near the top left.
@@ -119,14 +119,14 @@ TEST(PlaceholderPicture, SizeAndText)
 TEST(DrawCardEdge, FramesTheWholeBitmap)
 {
     QImage img = Filled(20, 30, qRgb(0, 0, 255));
-    TDeck::DrawCardEdge(img);
+    Deck::DrawCardEdge(img);
     for (QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 29), QPoint(19, 29)})
         EXPECT_EQ(img.pixel(corner), qRgb(160, 160, 160));
     EXPECT_EQ(img.pixel(1, 1), qRgb(240, 240, 240));
     EXPECT_EQ(img.pixel(18, 28), qRgb(240, 240, 240));
     EXPECT_EQ(img.pixel(2, 2), qRgb(0, 0, 255));
     QImage tiny = Filled(1, 1, qRgb(0, 0, 255));
-    TDeck::DrawCardEdge(tiny);
+    Deck::DrawCardEdge(tiny);
     QImage none;
-    TDeck::DrawCardEdge(none);
+    Deck::DrawCardEdge(none);
 }

@@ -33,7 +33,7 @@ bool IsPlaceholder(const vtx::CardPicture &picture)
     return picture.size() == QSize(200, 400) && picture.Jpeg().isEmpty();
 }
 
-std::vector<int> PileOrder(const TDeck &deck)
+std::vector<int> PileOrder(const Deck &deck)
 {
     std::vector<int> order;
     for (int p = 0; p < deck.PileCount(); ++p)
@@ -47,7 +47,7 @@ protected:
     void SetUp() override { m_deck.SetScreenHeight(1024); }
     DeckMaker m_maker;
     vtx::RecordingSink m_sink;
-    TDeck m_deck;
+    Deck m_deck;
 };
 
 } // namespace
@@ -56,15 +56,15 @@ TEST_F(OpenDeck, FolderDeckStepsEventsAndMessagesInOrder)
 {
     const QString path = m_maker.MakeFolderDeck(QStringLiteral("Full"));
     QStringList log;
-    m_deck.OnBeginLoadCard = [&log](TDeck &, int progress, int count) {
+    m_deck.OnBeginLoadCard = [&log](Deck &, int progress, int count) {
         log << QStringLiteral("begin %1/%2").arg(progress).arg(count);
     };
-    m_deck.OnLoadCard = [&log](TDeck &deck, int progress, int count) {
+    m_deck.OnLoadCard = [&log](Deck &deck, int progress, int count) {
         // The card is complete when its event fires.
         const auto &info = deck.Card(progress - 1).Info;
         log << QStringLiteral("load %1/%2 %3").arg(progress).arg(count).arg(!info.Picture.isNull());
     };
-    m_deck.OnEndLoadCard = [&log, this](TDeck &, bool isNew, TDeckType type) {
+    m_deck.OnEndLoadCard = [&log, this](Deck &, bool isNew, DeckKind type) {
         log << QStringLiteral("end %1 %2 shown %3")
                    .arg(isNew)
                    .arg(int(type))
@@ -81,7 +81,7 @@ TEST_F(OpenDeck, FolderDeckStepsEventsAndMessagesInOrder)
     EXPECT_EQ(m_sink.entries[0].kind, vtx::MessageKind::Information);
 
     EXPECT_EQ(m_deck.DeckFileName(), path);
-    EXPECT_EQ(m_deck.DeckType(), dtFull);
+    EXPECT_EQ(m_deck.Kind(), dtFull);
     EXPECT_FALSE(m_deck.IsDeckFile());
     EXPECT_TRUE(m_deck.StrengthIsEight());
     EXPECT_FALSE(m_deck.HasOwnTexts());
@@ -106,13 +106,13 @@ TEST_F(OpenDeck, FolderDeckStepsEventsAndMessagesInOrder)
     EXPECT_TRUE(Near(m_deck.ScaledBack().pixel(50, 100), DeckMaker::BackColor()));
 
     // No Blank2.jpg: the blank card is the back made pale; the card size is the back's.
-    const TCardDescription &blank = m_deck.BlankCard();
+    const CardDescription &blank = m_deck.BlankCard();
     EXPECT_EQ(blank.Name, QStringLiteral("Бланка"));
     for (const QString *text :
          {&blank.Description, &blank.TextNormal, &blank.TextTurned, &blank.Sense, &blank.Addition})
         EXPECT_EQ(*text, kBlankText);
     EXPECT_TRUE(blank.Normal);
-    EXPECT_EQ(blank.Picture.Image().pixel(5, 5), TDeck::Lighten(m_deck.FullBack()).pixel(5, 5));
+    EXPECT_EQ(blank.Picture.Image().pixel(5, 5), Deck::Lighten(m_deck.FullBack()).pixel(5, 5));
     EXPECT_EQ(QSize(m_deck.CardWidth(), m_deck.CardHeight()), m_maker.cardSize);
 }
 
@@ -122,7 +122,7 @@ TEST_F(OpenDeck, DeckTypeFromPictureCounts)
     {
         const char *name;
         std::bitset<78> cards;
-        TDeckType type;
+        DeckKind type;
         bool message;
     };
     std::bitset<78> major, minor, allButOne = std::bitset<78>().set(), full;
@@ -141,12 +141,12 @@ TEST_F(OpenDeck, DeckTypeFromPictureCounts)
         {"Empty", std::bitset<78>(), dtFull, true},
     };
     for (const Case &c : cases) {
-        TDeck deck;
+        Deck deck;
         vtx::RecordingSink sink;
-        TDeckType seen = dtFull;
-        deck.OnEndLoadCard = [&seen](TDeck &, bool, TDeckType type) { seen = type; };
+        DeckKind seen = dtFull;
+        deck.OnEndLoadCard = [&seen](Deck &, bool, DeckKind type) { seen = type; };
         ASSERT_TRUE(deck.OpenDeck(m_maker.MakeFolderDeck(c.name, c.cards), false));
-        EXPECT_EQ(deck.DeckType(), c.type) << c.name;
+        EXPECT_EQ(deck.Kind(), c.type) << c.name;
         EXPECT_EQ(seen, c.type) << c.name;
         EXPECT_EQ(sink.Texts().contains(kMsgMissing), c.message) << c.name;
         if (c.message) {
@@ -168,8 +168,8 @@ TEST_F(OpenDeck, BrokenAndMissingPicturesGiveThePlaceholder)
     cards.set();
     const QString path = m_maker.MakeFolderDeck(QStringLiteral("Broken"), cards, false);
     const QString folder = QFileInfo(path).absolutePath();
-    DeckMaker::WriteFile(folder + "/" + vtx::TVtxDeckIO::PictureFileName(20 + 3), "not a jpeg");
-    DeckMaker::WriteFile(folder + "/" + vtx::TVtxDeckIO::PictureFileName(20 + 4), QByteArray());
+    DeckMaker::WriteFile(folder + "/" + vtx::DeckContainer::PictureFileName(20 + 3), "not a jpeg");
+    DeckMaker::WriteFile(folder + "/" + vtx::DeckContainer::PictureFileName(20 + 4), QByteArray());
     ASSERT_TRUE(m_deck.OpenDeck(path, false));
     EXPECT_TRUE(IsPlaceholder(m_deck.Card(3).Info.Picture));
     EXPECT_TRUE(IsPlaceholder(m_deck.Card(4).Info.Picture));
@@ -209,7 +209,7 @@ TEST_F(OpenDeck, OpeningTheSameDeckTwiceKeepsThePileOrder)
     const QString path = m_maker.MakeFolderDeck(QStringLiteral("Twice"));
     ASSERT_TRUE(m_deck.OpenDeck(path, false));
     EXPECT_TRUE(m_deck.IsNewDeck());
-    TMoveMap moves{};
+    MoveMap moves{};
     m_deck.ShufflePile(moves, 40, true, 100);
     m_deck.SetNormal(7, !m_deck.Card(7).Info.Normal);
     const std::vector<int> order = PileOrder(m_deck);
@@ -287,7 +287,7 @@ TEST_F(OpenDeck, DeckFileWith79ArcanaLoads78Records)
     const QString path = m_maker.MakeDeckFile(QStringLiteral("Big"), 79, 2, blank);
     ASSERT_TRUE(m_deck.OpenDeck(path, true));
     EXPECT_TRUE(m_deck.IsDeckFile());
-    EXPECT_EQ(m_deck.DeckType(), dtFull);
+    EXPECT_EQ(m_deck.Kind(), dtFull);
     EXPECT_EQ(m_deck.DeckFileName(), QFileInfo(path).absolutePath() + "/Big.dat");
     for (int n = 0; n < 78; ++n) {
         EXPECT_TRUE(
@@ -303,12 +303,12 @@ TEST_F(OpenDeck, DeckFileWith79ArcanaLoads78Records)
 TEST_F(OpenDeck, DeckFileOfTheMajorArcana)
 {
     const QString path = m_maker.MakeDeckFile(QStringLiteral("Major"), 22, 0);
-    TDeckType seen = dtFull;
+    DeckKind seen = dtFull;
     int loaded = 0;
-    m_deck.OnLoadCard = [&loaded](TDeck &, int progress, int) { loaded = progress; };
-    m_deck.OnEndLoadCard = [&seen](TDeck &, bool, TDeckType type) { seen = type; };
+    m_deck.OnLoadCard = [&loaded](Deck &, int progress, int) { loaded = progress; };
+    m_deck.OnEndLoadCard = [&seen](Deck &, bool, DeckKind type) { seen = type; };
     ASSERT_TRUE(m_deck.OpenDeck(path, true));
-    EXPECT_EQ(m_deck.DeckType(), dtMajor);
+    EXPECT_EQ(m_deck.Kind(), dtMajor);
     EXPECT_EQ(seen, dtMajor);
     EXPECT_EQ(loaded, 78);
     EXPECT_FALSE(IsPlaceholder(m_deck.Card(21).Info.Picture));
@@ -318,14 +318,14 @@ TEST_F(OpenDeck, DeckFileOfTheMajorArcana)
     // No blank card in the file: the back made pale.
     EXPECT_EQ(m_deck.BlankCard().Picture.size(), m_deck.FullBack().size());
     EXPECT_EQ(m_deck.BlankCard().Picture.Image().pixel(5, 5),
-              TDeck::Lighten(m_deck.FullBack()).pixel(5, 5));
+              Deck::Lighten(m_deck.FullBack()).pixel(5, 5));
     EXPECT_FALSE(m_sink.Texts().contains(kMsgMissing));
 }
 
 TEST_F(OpenDeck, FolderAndDeckFileOpenToTheSameCards)
 {
-    TDeck folderDeck;
-    TDeck fileDeck;
+    Deck folderDeck;
+    Deck fileDeck;
     ASSERT_TRUE(folderDeck.OpenDeck(m_maker.MakeFolderDeck(QStringLiteral("Same")), false));
     ASSERT_TRUE(fileDeck.OpenDeck(m_maker.MakeDeckFile(QStringLiteral("SameFile")), true));
     EXPECT_EQ(PileOrder(folderDeck), PileOrder(fileDeck));
@@ -363,9 +363,9 @@ std::map<QString, QByteArray> FilesUnder(const QString &folder)
 // A deck file rewritten as another file, with a package flag and block replaced.
 QString Rewrite(const QString &from, const QString &to, int block, const QByteArray &bytes)
 {
-    vtx::TVtxDeckIO io;
+    vtx::DeckContainer io;
     EXPECT_TRUE(io.ReadDeckFile(from));
-    vtx::TDeckFileHeader header = io.FileHeader();
+    vtx::DeckFileHeader header = io.FileHeader();
     header.SetIsPackage(true);
     io.SetFileHeader(header);
     if (block >= 0)
@@ -389,7 +389,7 @@ TEST_F(OpenDeck, DamagedPackageLeavesTheOpenDeckAndEveryFileAlone)
     const QString source = m_maker.MakeDeckFile(QStringLiteral("Pack"));
     const QString damaged =
         Rewrite(source, m_maker.Cards() + "/Pack/Pack.vxo", vtx::kBlockCardTexts,
-                vtx::TVtxDeckIO::WriteTextList({QStringLiteral("x")}));
+                vtx::DeckContainer::WriteTextList({QStringLiteral("x")}));
     const auto before = FilesUnder(m_maker.Home());
 
     m_sink.entries.clear();
@@ -406,7 +406,7 @@ TEST_F(OpenDeck, DamagedPackageLeavesTheOpenDeckAndEveryFileAlone)
 
     // A deck that never opened writes no state file when it goes.
     {
-        TDeck other;
+        Deck other;
         EXPECT_THROW(other.OpenDeck(damaged, true), vtx::VtxError);
         EXPECT_EQ(other.DeckFileName(), QStringLiteral("default.dll"));
     }
@@ -434,7 +434,7 @@ TEST_F(OpenDeck, StateFileOfADeckFileIsNeverADeckFile)
         const QByteArray bytes = file.readAll();
         file.close();
         {
-            TDeck deck;
+            Deck deck;
             deck.SetScreenHeight(1024);
             ASSERT_TRUE(deck.OpenDeck(path, true)) << c.deckFile;
             EXPECT_EQ(deck.DeckFileName(), folder + "/" + c.stateFile) << c.deckFile;

@@ -231,9 +231,9 @@ TEST(RotateHalfTurn, InPlaceAndInto)
     EXPECT_EQ(img.pixel(0, 0), qRgb(0, 0, 0));
 }
 
-TEST(TvtxRng, MaskOfTurnedCards)
+TEST(CardHitMask, MaskOfTurnedCards)
 {
-    const TvtxRng straight(QRect(0, 0, 10, 20), 0);
+    const CardHitMask straight(QRect(0, 0, 10, 20), 0);
     EXPECT_EQ(straight.MaskWidth, 10);
     EXPECT_EQ(straight.MaskHeight, 20);
     EXPECT_TRUE(straight.Contains(0, 0));
@@ -241,7 +241,7 @@ TEST(TvtxRng, MaskOfTurnedCards)
     EXPECT_FALSE(straight.Contains(10, 0));
     EXPECT_FALSE(straight.Contains(-1, 5));
 
-    const TvtxRng turned(QRect(0, 0, 90, 150), 45);
+    const CardHitMask turned(QRect(0, 0, 90, 150), 45);
     EXPECT_EQ(QSize(turned.MaskWidth, turned.MaskHeight), RotatedSize(90, 150, 45));
     EXPECT_TRUE(turned.Contains(turned.MaskWidth / 2, turned.MaskHeight / 2));
     EXPECT_FALSE(turned.Contains(0, 0));
@@ -254,7 +254,7 @@ TEST(TvtxRng, MaskOfTurnedCards)
 
     // The angle is taken modulo a full turn, whatever its sign.
     for (double same : {405.0, -315.0}) {
-        const TvtxRng other(QRect(0, 0, 90, 150), same);
+        const CardHitMask other(QRect(0, 0, 90, 150), same);
         ASSERT_EQ(other.MaskWidth, turned.MaskWidth);
         ASSERT_EQ(other.MaskHeight, turned.MaskHeight);
         int differ = 0;
@@ -264,6 +264,6 @@ TEST(TvtxRng, MaskOfTurnedCards)
         EXPECT_LE(differ, 4) << same;
     }
 
-    const TvtxRng empty(QRect(0, 0, 0, 0), 30);
+    const CardHitMask empty(QRect(0, 0, 0, 0), 30);
     EXPECT_FALSE(empty.Contains(0, 0));
 }

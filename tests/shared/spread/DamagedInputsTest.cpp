@@ -4,8 +4,8 @@
 // spread left cleared), or in a sound load; never in a crash, a hang or a huge allocation.
 // Inputs marked "fuzz" were found by the fuzz programs in fuzz/.
 
-#include "CardRasklad.h"
-#include "Createrasklad.h"
+#include "Spread.h"
+#include "SpreadCell.h"
 #include "SpreadChunks.h"
 #include "SpreadFixtures.h"
 #include "SpreadText.h"
@@ -45,7 +45,7 @@ QByteArray Int32(std::int32_t value)
 // The eleven chunks of a spread: a 6 x 5 grid with every kind of cell.
 QList<QByteArray> SampleChunks()
 {
-    TCreaterasklad spread;
+    Spread spread;
     BuildSample(spread);
     const QByteArray data = spread.SaveToBytes();
     QList<QByteArray> chunks;
@@ -143,7 +143,7 @@ QString WriteFile(const QString &path, const QByteArray &data)
 }
 
 // How a load ended: "loaded", the message shown, or the error's text.
-QString LoadEnd(TCreaterasklad &spread, const QString &path)
+QString LoadEnd(Spread &spread, const QString &path)
 {
     RecordingSink sink;
     try {
@@ -169,7 +169,7 @@ struct Case
     const char *what;
     QByteArray file;
     QString end;
-    std::function<void(const TCreaterasklad &)> check;
+    std::function<void(const Spread &)> check;
 };
 
 void RunCases(const QTemporaryDir &dir, const std::vector<Case> &cases)
@@ -177,13 +177,13 @@ void RunCases(const QTemporaryDir &dir, const std::vector<Case> &cases)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = WriteFile(dir.filePath("damaged.vxa"), c.file);
-        TCreaterasklad spread;
+        Spread spread;
         spread.WorkArea = kWorkArea;
         EXPECT_EQ(LoadEnd(spread, path).toStdString(), c.end.toStdString());
         if (c.check)
             c.check(spread);
         // Whatever was loaded can be saved and read back.
-        TCreaterasklad again;
+        Spread again;
         again.LoadChunkedData(spread.SaveToBytes());
         EXPECT_EQ(again.CountX, spread.CountX);
         EXPECT_EQ(again.ExportCount, spread.ExportCount);
@@ -199,8 +199,8 @@ TEST(DamagedSpreadInputs, ChunkFiles)
     absurdFirst.replace(0, 4, Int32(0x7FFFFFFF)); // the magic chunk's length
     QByteArray negativeInList;
     PutChunk(Int32(-100) + QByteArray(60, '\0'), negativeInList);
-    TCardRasklad described(false, 1, 1, 0, kDescCount);
-    described.Kind = TCardRasklad::kDescribed;
+    SpreadCell described(false, 1, 1, 0, kDescCount);
+    described.Kind = SpreadCell::kDescribed;
     described.PIndex = 1;
     QByteArray whole;
     described.WriteChunk(whole, 1, 1);
@@ -228,7 +228,7 @@ TEST(DamagedSpreadInputs, ChunkFiles)
         // A short record reads its missing bytes as zero, like a short header.
         {"exchange record of 23 bytes",
          SampleWith(10, Exchange(1, Chunk(QByteArray(23, '\1')), Chunk({}))), kLoaded,
-         [](const TCreaterasklad &spread) {
+         [](const Spread &spread) {
              ASSERT_EQ(spread.ExportCount, 1);
              EXPECT_EQ(spread.ExportCards[0].Card, 0x01010101);
              EXPECT_EQ(spread.ExportCards[0].Reserved2, 0x010101);
@@ -244,7 +244,7 @@ TEST(DamagedSpreadInputs, ChunkFiles)
              return Join(chunks);
          }(),
          kLoaded,
-         [](const TCreaterasklad &spread) {
+         [](const Spread &spread) {
              EXPECT_EQ(spread.CountX * spread.CountY, 40000);
              EXPECT_EQ(spread.PositionCount, 0);
          }},
@@ -256,7 +256,7 @@ TEST(DamagedSpreadInputs, ChunkFiles)
     RunCases(dir, cases);
 
     // Not a spread at all.
-    TCreaterasklad spread;
+    Spread spread;
     EXPECT_EQ(LoadEnd(spread, WriteFile(dir.filePath("junk.vxa"), QByteArray(5000, '\xFF'))),
               QStringLiteral("message: ") + kNotSpreadOrDamaged);
 }
@@ -282,9 +282,7 @@ TEST(DamagedSpreadInputs, TextFiles)
          NotANumber("x"),
          {}},
         {"unknown kind", TextSpread("1", "1", TextCell("rs9", "-1")), kLoaded,
-         [](const TCreaterasklad &spread) {
-             EXPECT_EQ(spread.Cells[0][0]->Kind, TCardRasklad::kEmpty);
-         }},
+         [](const Spread &spread) { EXPECT_EQ(spread.Cells[0][0]->Kind, SpreadCell::kEmpty); }},
         {"NUL bytes in the texts",
          TextSpread("1", "1", TextCell("rs2", "1")).replace("Позиция", QByteArray(40, '\0')),
          kLoaded,
@@ -315,14 +313,14 @@ TEST(DamagedSpreadInputs, FormatDetectionReadsOnlyShortLines)
     for (const Detect &c : cases) {
         const QString path = dir.filePath("detect.vxa");
         ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
-        EXPECT_EQ(TCreaterasklad::DetectFormat(path), c.format) << c.what;
+        EXPECT_EQ(Spread::DetectFormat(path), c.format) << c.what;
     }
 }
 
 TEST(DamagedSpreadInputs, PositionFiles)
 {
     QTemporaryDir dir;
-    TPos78Desc descs(kDescCount);
+    PositionMeanings descs(kDescCount);
     descs[5] = {"Прямое", "Обратное"};
     SaveDescFile(dir.filePath("sound.vxc"), descs);
     QFile soundFile(dir.filePath("sound.vxc"));
@@ -334,7 +332,7 @@ TEST(DamagedSpreadInputs, PositionFiles)
         const char *what;
         QByteArray file; // null: a folder stands where the file should be
         QString end;     // "loaded" or the error's text
-        std::function<void(const TPos78Desc &)> check;
+        std::function<void(const PositionMeanings &)> check;
     };
     QByteArray unclosed = sound;
     unclosed.replace(unclosed.lastIndexOf("[ND5]"), 5, "[ND6]");
@@ -342,12 +340,12 @@ TEST(DamagedSpreadInputs, PositionFiles)
         {"empty file", QByteArray(""), NotANumber(""), {}},
         {"binary junk", QByteArray(3000, '\x80'), NotANumber(""), {}},
         {"an upright text never closed", unclosed, kLoaded,
-         [](const TPos78Desc &read) {
+         [](const PositionMeanings &read) {
              ASSERT_EQ(read.size(), kDescCount);
              EXPECT_TRUE(read[5].Normal.startsWith(QString::fromUtf8("Прямое")));
          }},
         {"cut in the middle", sound.left(sound.size() / 2), kLoaded,
-         [](const TPos78Desc &read) { EXPECT_EQ(read.size(), kDescCount); }},
+         [](const PositionMeanings &read) { EXPECT_EQ(read.size(), kDescCount); }},
         {"a folder instead of the file", QByteArray(), QString(), {}},
     };
     int i = 0;
@@ -359,7 +357,7 @@ TEST(DamagedSpreadInputs, PositionFiles)
         else
             WriteFile(path, c.file);
         QString end = kLoaded;
-        TPos78Desc read;
+        PositionMeanings read;
         try {
             read = LoadDescFile(path);
         } catch (const VtxError &e) {

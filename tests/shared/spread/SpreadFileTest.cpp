@@ -1,4 +1,4 @@
-#include "Createrasklad.h"
+#include "Spread.h"
 #include "SpreadChunks.h"
 #include "SpreadFixtures.h"
 #include "vtxUtils.h"
@@ -42,7 +42,7 @@ QByteArray JoinChunks(const QList<QByteArray> &chunks)
     return out;
 }
 
-void ExpectSameCell(const TCardRasklad &a, const TCardRasklad &b, bool texts)
+void ExpectSameCell(const SpreadCell &a, const SpreadCell &b, bool texts)
 {
     EXPECT_EQ(a.Kind, b.Kind);
     EXPECT_EQ(a.PIndex, b.PIndex);
@@ -79,13 +79,13 @@ protected:
         EXPECT_TRUE(loaded.Cells.empty());
         EXPECT_EQ(loaded.CountX, 0);
         EXPECT_EQ(loaded.PositionCount, 0);
-        EXPECT_TRUE(loaded.RaskladName.isEmpty());
+        EXPECT_TRUE(loaded.SpreadName.isEmpty());
     }
 
     QTemporaryDir dir;
     RecordingSink sink;
-    TCreaterasklad spread;
-    TCreaterasklad loaded;
+    Spread spread;
+    Spread loaded;
 };
 
 } // namespace
@@ -93,13 +93,13 @@ protected:
 TEST_F(SpreadFile, ChunkFormatKeepsEverythingButTheTextsOfNumberedCells)
 {
     BuildSample(spread);
-    TExportArray cards{{0, 5, 1, -1, 0, 0}, {0, 77, 0, 0, 0, 0}, {3, 8, 0, -1, 0, 0}};
-    TExportTextArray texts{QString(), QString(), QStringLiteral("текст")};
+    ExchangeRecords cards{{0, 5, 1, -1, 0, 0}, {0, 77, 0, 0, 0, 0}, {3, 8, 0, -1, 0, 0}};
+    ExchangeTexts texts{QString(), QString(), QStringLiteral("текст")};
     spread.SetExportData(cards, texts, QStringLiteral("Rider"), QStringLiteral("SUB\\CROSS.VXA"));
     spread.SaveToFile(Path("a.vxa"));
     EXPECT_TRUE(spread.Sign);
 
-    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("a.vxa")), kChunkSpread);
+    EXPECT_EQ(Spread::DetectFormat(Path("a.vxa")), kChunkSpread);
     loaded.LoadFromFile(Path("a.vxa"));
     EXPECT_TRUE(sink.entries.empty());
     ASSERT_EQ(loaded.CountX, 6);
@@ -107,19 +107,19 @@ TEST_F(SpreadFile, ChunkFormatKeepsEverythingButTheTextsOfNumberedCells)
     for (int col = 0; col < 6; ++col) {
         for (int row = 0; row < 5; ++row) {
             SCOPED_TRACE(QStringLiteral("%1,%2").arg(col).arg(row).toStdString());
-            const TCardRasklad &a = *spread.Cells[col][row];
-            const TCardRasklad &b = *loaded.Cells[col][row];
-            ExpectSameCell(a, b, a.Kind != TCardRasklad::kNumbered);
+            const SpreadCell &a = *spread.Cells[col][row];
+            const SpreadCell &b = *loaded.Cells[col][row];
+            ExpectSameCell(a, b, a.Kind != SpreadCell::kNumbered);
             EXPECT_EQ(b.Col, col);
             EXPECT_EQ(b.Row, row);
         }
     }
-    const TCardRasklad &numbered = *loaded.Cells[2][1];
+    const SpreadCell &numbered = *loaded.Cells[2][1];
     EXPECT_TRUE(numbered.PosText.isEmpty());
-    EXPECT_EQ(numbered.Descs[5], T78Desc{});
-    EXPECT_EQ(loaded.RaskladName, spread.RaskladName);
-    EXPECT_EQ(loaded.RaskladDescription, spread.RaskladDescription);
-    EXPECT_EQ(loaded.Autor, spread.Autor);
+    EXPECT_EQ(numbered.Descs[5], CardMeaning{});
+    EXPECT_EQ(loaded.SpreadName, spread.SpreadName);
+    EXPECT_EQ(loaded.SpreadDescription, spread.SpreadDescription);
+    EXPECT_EQ(loaded.Author, spread.Author);
     EXPECT_EQ(loaded.ToSiteName, QStringLiteral("celtic-cross"));
     EXPECT_TRUE(loaded.FileNameBgImage.isEmpty());
     EXPECT_TRUE(loaded.Turned);
@@ -134,7 +134,7 @@ TEST_F(SpreadFile, ChunkFormatKeepsEverythingButTheTextsOfNumberedCells)
     EXPECT_EQ(loaded.PositionCount, 4);
     EXPECT_EQ(loaded.ExportCount, 3);
     EXPECT_EQ(loaded.ExportDeckDir, QStringLiteral("Rider"));
-    EXPECT_EQ(loaded.ExportRaskladFile, QStringLiteral("SUB\\CROSS.VXA"));
+    EXPECT_EQ(loaded.ExportSpreadFile, QStringLiteral("SUB\\CROSS.VXA"));
     EXPECT_EQ(loaded.ExportCards, spread.ExportCards);
     EXPECT_EQ(loaded.ExportTexts, spread.ExportTexts);
 
@@ -167,7 +167,7 @@ TEST_F(SpreadFile, ChunkFileLayout)
     EXPECT_EQ(header[40], char(12));
     EXPECT_EQ(header.mid(41, 12), QByteArray("celtic-cross"));
     EXPECT_EQ(header.mid(53), QByteArray(324 - 53, '\0'));
-    EXPECT_EQ(FromCp1251(chunks[2]), spread.RaskladName);
+    EXPECT_EQ(FromCp1251(chunks[2]), spread.SpreadName);
     EXPECT_EQ(chunks[8], spread.BgImage);
     EXPECT_TRUE(chunks[9].isEmpty());
     EXPECT_TRUE(chunks[10].isEmpty());
@@ -192,10 +192,10 @@ TEST_F(SpreadFile, ChunkFileLayout)
 TEST_F(SpreadFile, PlacesOnlySpreadAndExchangeBlockLayout)
 {
     spread.SetupGrid(3, 3, kWorkArea);
-    MakePosition(spread, 0, 0, TCardRasklad::kPlace, -1);
-    MakePosition(spread, 2, 2, TCardRasklad::kPlace, -1);
-    TExportArray cards{{1, 2, 1, 0, 0, 0}};
-    TExportTextArray texts{QStringLiteral("x")};
+    MakePosition(spread, 0, 0, SpreadCell::kPlace, -1);
+    MakePosition(spread, 2, 2, SpreadCell::kPlace, -1);
+    ExchangeRecords cards{{1, 2, 1, 0, 0, 0}};
+    ExchangeTexts texts{QStringLiteral("x")};
     spread.SetExportData(cards, texts, QStringLiteral("Deck"), QStringLiteral("A.VXA"));
     const QList<QByteArray> chunks = TopChunks(spread.SaveToBytes());
     ASSERT_EQ(chunks.size(), 11);
@@ -225,16 +225,16 @@ TEST_F(SpreadFile, PlacesOnlySpreadAndExchangeBlockLayout)
 
 TEST_F(SpreadFile, ExportDataIsTakenOverAndCleared)
 {
-    TExportArray cards{{0, 1, 0, -1, 0, 0}, {1, 2, 0, -1, 0, 0}};
-    TExportTextArray texts{QString(), QString()};
+    ExchangeRecords cards{{0, 1, 0, -1, 0, 0}, {1, 2, 0, -1, 0, 0}};
+    ExchangeTexts texts{QString(), QString()};
     spread.SetExportData(cards, texts, QStringLiteral("D"), QStringLiteral("R"));
     EXPECT_EQ(spread.ExportCount, 2);
     EXPECT_TRUE(cards.empty());
     EXPECT_TRUE(texts.isEmpty());
 
     // Arrays of different lengths give no exchange block, and are emptied all the same.
-    TExportArray more{{0, 1, 0, -1, 0, 0}};
-    TExportTextArray none;
+    ExchangeRecords more{{0, 1, 0, -1, 0, 0}};
+    ExchangeTexts none;
     spread.SetExportData(more, none, QStringLiteral("D2"), QStringLiteral("R2"));
     EXPECT_EQ(spread.ExportCount, 0);
     EXPECT_TRUE(spread.ExportCards.empty());
@@ -243,11 +243,11 @@ TEST_F(SpreadFile, ExportDataIsTakenOverAndCleared)
 
     spread.ClearExportData();
     EXPECT_TRUE(spread.ExportDeckDir.isEmpty());
-    EXPECT_TRUE(spread.ExportRaskladFile.isEmpty());
+    EXPECT_TRUE(spread.ExportSpreadFile.isEmpty());
 
     // A later load of a file without an exchange block leaves none behind.
-    TExportArray again{{0, 1, 0, -1, 0, 0}};
-    TExportTextArray againTexts{QString()};
+    ExchangeRecords again{{0, 1, 0, -1, 0, 0}};
+    ExchangeTexts againTexts{QString()};
     spread.SetupGrid(2, 2, kWorkArea);
     spread.SaveToFile(Path("plain.vxa"));
     loaded.SetExportData(again, againTexts, QStringLiteral("D"), QStringLiteral("R"));
@@ -260,15 +260,15 @@ TEST_F(SpreadFile, TextFormatLoadsPositionsTextsAndFlagQuirks)
 {
     BuildSample(spread);
     WriteFile(Path("old.vxa"), TextSpread(spread));
-    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("old.vxa")), kTextSpread);
+    EXPECT_EQ(Spread::DetectFormat(Path("old.vxa")), kTextSpread);
     loaded.ToSiteName = QStringLiteral("stale");
     loaded.DeckKind = 1;
     loaded.LoadFromFile(Path("old.vxa"));
     EXPECT_TRUE(sink.entries.empty());
     ASSERT_EQ(loaded.CountX, 6);
     ASSERT_EQ(loaded.CountY, 5);
-    EXPECT_EQ(loaded.RaskladName, spread.RaskladName);
-    EXPECT_EQ(loaded.RaskladDescription, spread.RaskladDescription);
+    EXPECT_EQ(loaded.SpreadName, spread.SpreadName);
+    EXPECT_EQ(loaded.SpreadDescription, spread.SpreadDescription);
     EXPECT_EQ(loaded.FileNameBgImage, QStringLiteral("bg.jpg"));
     EXPECT_TRUE(loaded.ToSiteName.isEmpty());
     EXPECT_EQ(loaded.DeckKind, 1);
@@ -280,23 +280,23 @@ TEST_F(SpreadFile, TextFormatLoadsPositionsTextsAndFlagQuirks)
     EXPECT_EQ(loaded.PGCount, 3);
     EXPECT_EQ(loaded.PositionCount, 4);
 
-    const TCardRasklad &described = *loaded.Cells[0][0];
+    const SpreadCell &described = *loaded.Cells[0][0];
     EXPECT_EQ(described.Kind, 3);
     EXPECT_EQ(described.Angle, 45);
     EXPECT_EQ(described.PrintGroup, 2);
     EXPECT_EQ(described.PrintGroup2, 3);
     EXPECT_EQ(described.PosText, QStringLiteral("\t") + spread.Cells[0][0]->PosText);
     EXPECT_EQ(described.Descs[77], spread.Cells[0][0]->Descs[77]);
-    EXPECT_EQ(described.Descs[78], T78Desc{});
-    EXPECT_EQ(described.Descs[79], T78Desc{});
+    EXPECT_EQ(described.Descs[78], CardMeaning{});
+    EXPECT_EQ(described.Descs[79], CardMeaning{});
     // A numbered cell keeps its position text in the text form, with a TAB before it.
-    const TCardRasklad &numbered = *loaded.Cells[2][1];
+    const SpreadCell &numbered = *loaded.Cells[2][1];
     EXPECT_EQ(numbered.Kind, 2);
     EXPECT_EQ(numbered.PIndex, 2);
     EXPECT_EQ(numbered.PosText, QStringLiteral("\tlost in chunks"));
-    EXPECT_EQ(loaded.Cells[5][4]->Kind, TCardRasklad::kSignificator);
+    EXPECT_EQ(loaded.Cells[5][4]->Kind, SpreadCell::kSignificator);
     EXPECT_EQ(loaded.Cells[1][4]->PIndex, 102);
-    EXPECT_EQ(loaded.Cells[4][3]->Kind, TCardRasklad::kPlace);
+    EXPECT_EQ(loaded.Cells[4][3]->Kind, SpreadCell::kPlace);
 }
 
 TEST_F(SpreadFile, TextFormatFindsPGCountFromTheStart)
@@ -339,10 +339,10 @@ TEST_F(SpreadFile, DetectFormatAndFilesThatAreNotSpreads)
     };
     for (const Case &c : cases) {
         WriteFile(Path(c.name), c.data);
-        EXPECT_EQ(TCreaterasklad::DetectFormat(Path(c.name)), c.format) << c.name;
+        EXPECT_EQ(Spread::DetectFormat(Path(c.name)), c.format) << c.name;
     }
-    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("missing.vxa")), 0);
-    EXPECT_EQ(TCreaterasklad::DetectFormat(dir.path()), 0);
+    EXPECT_EQ(Spread::DetectFormat(Path("missing.vxa")), 0);
+    EXPECT_EQ(Spread::DetectFormat(dir.path()), 0);
 
     // Not a spread: a message, and the spread keeps what it had.
     BuildSample(loaded);
@@ -357,12 +357,12 @@ TEST_F(SpreadFile, DetectFormatAndFilesThatAreNotSpreads)
     sink.entries.clear();
     loaded.LoadFromFile(Path("contains.vxa"));
     EXPECT_EQ(sink.Texts(), QStringList{QStringLiteral("Этот файл не является файлом расклада.")});
-    EXPECT_EQ(loaded.RaskladName, QStringLiteral("Кельтский крест"));
+    EXPECT_EQ(loaded.SpreadName, QStringLiteral("Кельтский крест"));
 
     // A chunk file whose first chunk lacks the magic word (line 2 still has it).
     sink.entries.clear();
     WriteFile(Path("wrong.vxa"), QByteArray("\x02\0\0\0\r\nVaticinatorixArranging2!\r\n", 32));
-    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("wrong.vxa")), 2);
+    EXPECT_EQ(Spread::DetectFormat(Path("wrong.vxa")), 2);
     loaded.LoadFromFile(Path("wrong.vxa"));
     EXPECT_EQ(sink.Texts(), QStringList{QStringLiteral("Этот файл не является файлом расклада.")});
     EXPECT_EQ(loaded.CountX, 6);
@@ -404,8 +404,8 @@ TEST_F(SpreadFile, DamagedChunkFilesEndTheLoadAndLeaveTheSpreadCleared)
     // A cell whose place lies outside the grid.
     QList<QByteArray> outside = good;
     QByteArray place;
-    TCardRasklad far(false, 0, 0, 0, kDescCount);
-    far.Kind = TCardRasklad::kPlace;
+    SpreadCell far(false, 0, 0, 0, kDescCount);
+    far.Kind = SpreadCell::kPlace;
     far.WriteChunk(place, 6, 0);
     outside[7] = place;
     ExpectDamaged(JoinChunks(outside));
@@ -476,10 +476,10 @@ TEST_F(SpreadFile, SavingIsAtomicAndFailuresReachTheCaller)
     EXPECT_THROW(spread.SaveToFile(Path("no/such/folder/s.vxa")), VtxError);
     // No temporary files are left beside the target.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"s.vxa"});
-    spread.RaskladName = QStringLiteral("Другое имя");
+    spread.SpreadName = QStringLiteral("Другое имя");
     spread.SaveToFile(Path("s.vxa"));
     loaded.LoadFromFile(Path("s.vxa"));
-    EXPECT_EQ(loaded.RaskladName, QStringLiteral("Другое имя"));
+    EXPECT_EQ(loaded.SpreadName, QStringLiteral("Другое имя"));
 }
 
 TEST(SpreadGrid, SetupGridFitsTheWorkArea)
@@ -499,7 +499,7 @@ TEST(SpreadGrid, SetupGridFitsTheWorkArea)
         {60, 5, QSize(800, 738), 24, 36, 732, 108},
     };
     for (const Case &c : cases) {
-        TCreaterasklad spread;
+        Spread spread;
         QImage grid;
         spread.ImMain = &grid;
         spread.Visual = true;
@@ -509,7 +509,7 @@ TEST(SpreadGrid, SetupGridFitsTheWorkArea)
         EXPECT_EQ(grid.size(), QSize(c.imageWidth, c.imageHeight)) << c.countX;
         ASSERT_EQ(spread.Cells.size(), size_t(c.countX));
         ASSERT_EQ(spread.Cells[0].size(), size_t(c.countY));
-        const TCardRasklad &last = *spread.Cells[c.countX - 1][c.countY - 1];
+        const SpreadCell &last = *spread.Cells[c.countX - 1][c.countY - 1];
         EXPECT_EQ(last.Left, (c.countX - 1) * (c.width / 2));
         EXPECT_EQ(last.Top, (c.countY - 1) * (c.height / 2));
         EXPECT_EQ(last.CellWidth(), c.width);
@@ -518,7 +518,7 @@ TEST(SpreadGrid, SetupGridFitsTheWorkArea)
 
 TEST(SpreadGrid, EditorGridShowsLinesEveryHalfCardAndDrawsCellsByKind)
 {
-    TCreaterasklad spread;
+    Spread spread;
     QImage grid;
     spread.ImMain = &grid;
     spread.Visual = true;
@@ -531,17 +531,17 @@ TEST(SpreadGrid, EditorGridShowsLinesEveryHalfCardAndDrawsCellsByKind)
     EXPECT_EQ(grid.pixelColor(10, 5), QColor(Qt::white));
     const QImage empty = grid.copy();
 
-    MakePosition(spread, 1, 1, TCardRasklad::kSignificator, 101);
+    MakePosition(spread, 1, 1, SpreadCell::kSignificator, 101);
     spread.RepaintCells();
     EXPECT_EQ(grid.pixelColor(40, 60), QColor(217, 234, 247));
-    spread.Cells[1][1]->Kind = TCardRasklad::kEmpty;
+    spread.Cells[1][1]->Kind = SpreadCell::kEmpty;
     spread.Cells[1][1]->Draw();
     EXPECT_EQ(grid, empty);
 
     // A loaded spread draws the same grid.
-    MakePosition(spread, 2, 2, TCardRasklad::kPlace, -1);
+    MakePosition(spread, 2, 2, SpreadCell::kPlace, -1);
     const QByteArray data = spread.SaveToBytes();
-    TCreaterasklad other;
+    Spread other;
     QImage otherGrid;
     other.ImMain = &otherGrid;
     other.Visual = true;
@@ -550,17 +550,17 @@ TEST(SpreadGrid, EditorGridShowsLinesEveryHalfCardAndDrawsCellsByKind)
     other.LoadChunkedData(data);
     spread.RepaintCells();
     EXPECT_EQ(otherGrid, grid);
-    other.Cells[2][2]->Kind = TCardRasklad::kEmpty;
+    other.Cells[2][2]->Kind = SpreadCell::kEmpty;
     other.Cells[2][2]->Draw();
     EXPECT_EQ(otherGrid, empty);
 }
 
 TEST(SpreadDescription, RtfWithNameMarkedDescriptionAndAuthor)
 {
-    TCreaterasklad spread;
-    spread.RaskladName = QStringLiteral("  Крест \r\n");
-    spread.RaskladDescription = QStringLiteral("\r\nТЕКСТ. Смысл\r\nвторая  ");
-    spread.Autor = QStringLiteral(" Автор ");
+    Spread spread;
+    spread.SpreadName = QStringLiteral("  Крест \r\n");
+    spread.SpreadDescription = QStringLiteral("\r\nТЕКСТ. Смысл\r\nвторая  ");
+    spread.Author = QStringLiteral(" Автор ");
     const QString expected = QStringLiteral(
         "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\froman\\fprq2"
         "\\fcharset204{\\*\\fname Times New Roman;}Times New Roman CYR;}{\\f1\\fnil MS Sans "
@@ -575,7 +575,7 @@ TEST(SpreadDescription, RtfWithNameMarkedDescriptionAndAuthor)
 TEST_F(SpreadFile, LargestGridLoads)
 {
     spread.SetupGrid(kMaxGridSide, kMaxGridSide, kWorkArea);
-    MakePosition(spread, 199, 199, TCardRasklad::kDescribed, 1);
+    MakePosition(spread, 199, 199, SpreadCell::kDescribed, 1);
     FillTexts(*spread.Cells[199][199], QStringLiteral("last"));
     spread.SaveToFile(Path("big.vxa"));
     loaded.LoadFromFile(Path("big.vxa"));
@@ -589,13 +589,13 @@ TEST_F(SpreadFile, TextFormatWriterIsReadBackWithItsFlagsPositionsAndTexts)
 {
     BuildSample(spread);
     WriteFile(Path("written.vxa"), spread.SaveToTextBytes());
-    EXPECT_EQ(TCreaterasklad::DetectFormat(Path("written.vxa")), kTextSpread);
+    EXPECT_EQ(Spread::DetectFormat(Path("written.vxa")), kTextSpread);
     loaded.LoadFromFile(Path("written.vxa"));
     EXPECT_TRUE(sink.entries.empty());
     ASSERT_EQ(loaded.CountX, spread.CountX);
     ASSERT_EQ(loaded.CountY, spread.CountY);
-    EXPECT_EQ(loaded.RaskladName, spread.RaskladName);
-    EXPECT_EQ(loaded.Autor, spread.Autor);
+    EXPECT_EQ(loaded.SpreadName, spread.SpreadName);
+    EXPECT_EQ(loaded.Author, spread.Author);
     EXPECT_EQ(loaded.FileNameBgImage, spread.FileNameBgImage);
     EXPECT_EQ(loaded.Turned, spread.Turned);
     EXPECT_EQ(loaded.Major, spread.Major);
@@ -606,19 +606,19 @@ TEST_F(SpreadFile, TextFormatWriterIsReadBackWithItsFlagsPositionsAndTexts)
     EXPECT_EQ(loaded.PositionCount, 4);
     for (int col = 0; col < spread.CountX; ++col) {
         for (int row = 0; row < spread.CountY; ++row) {
-            const TCardRasklad &a = *spread.Cells[col][row];
-            const TCardRasklad &b = *loaded.Cells[col][row];
+            const SpreadCell &a = *spread.Cells[col][row];
+            const SpreadCell &b = *loaded.Cells[col][row];
             EXPECT_EQ(b.Kind, a.Kind) << col << "," << row;
             EXPECT_EQ(b.PIndex, a.PIndex) << col << "," << row;
             // Cells up to numbered ones carry only their kind, text and index.
-            if (a.Kind <= TCardRasklad::kNumbered)
+            if (a.Kind <= SpreadCell::kNumbered)
                 continue;
             EXPECT_EQ(b.Angle, a.Angle) << col << "," << row;
             EXPECT_EQ(b.PrintGroup, a.PrintGroup) << col << "," << row;
             EXPECT_EQ(b.Descs[0], a.Descs.value(0)) << col << "," << row;
             EXPECT_EQ(b.Descs[77], a.Descs.value(77)) << col << "," << row;
             // Old files held 78 pairs: slots 78 and 79 come back empty.
-            EXPECT_EQ(b.Descs[78], T78Desc{});
+            EXPECT_EQ(b.Descs[78], CardMeaning{});
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "Createrasklad.h"
+#include "Spread.h"
 #include "SpreadFixtures.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +13,22 @@ struct Placed
     int col, row, index, angle;
 };
 
-void Build(TCreaterasklad &spread, int countX, int countY, const std::vector<Placed> &cells)
+void Build(Spread &spread, int countX, int countY, const std::vector<Placed> &cells)
 {
     spread.SetupGrid(countX, countY, kWorkArea);
     for (const Placed &p : cells) {
-        auto &cell =
-            MakePosition(spread, p.col, p.row,
-                         p.index >= 100 ? TCardRasklad::kSignificator : TCardRasklad::kNumbered,
-                         p.index, p.angle);
+        auto &cell = MakePosition(
+            spread, p.col, p.row,
+            p.index >= 100 ? SpreadCell::kSignificator : SpreadCell::kNumbered, p.index, p.angle);
         cell.PosText = QStringLiteral("pos %1").arg(p.index);
         cell.PrintGroup = p.index % 7;
         cell.Descs[3] = {QStringLiteral("up %1").arg(p.index), QString()};
     }
 }
 
-QRect LaidOut(const TCreaterasklad &spread, int col, int row)
+QRect LaidOut(const Spread &spread, int col, int row)
 {
-    const TCardRasklad &c = *spread.Cells[col][row];
+    const SpreadCell &c = *spread.Cells[col][row];
     return QRect(c.LayoutLeft, c.LayoutTop, c.LayoutWidth, c.LayoutHeight);
 }
 
@@ -65,7 +64,7 @@ TEST(SpreadLayout, WorkedExamplesOfTurnedAndUprightPositions)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TCreaterasklad spread;
+        Spread spread;
         Build(spread, 6, 5, c.cells);
         spread.ComputeLayout(100, 160, 1000, 700);
         EXPECT_EQ(spread.PositionCount, int(c.cells.size()));
@@ -80,7 +79,7 @@ TEST(SpreadLayout, TooWideShrinksTheHalfWidthAndTheHeightFollows)
     // Columns 0 and 8: ten grid steps of 55 = 550 > 500. Round 1: dW = Trunc(50 / 10 / 2 +
     // 1.5) = 4, hw 51, hh 51 x 160 div 100 = 81; round 2: 510 > 500, dW = 2, hw 49, hh 78;
     // 490 fits. Cards 89 x 142, offsets 5 and 272.
-    TCreaterasklad spread;
+    Spread spread;
     Build(spread, 10, 3, {{0, 1, 1, 0}, {8, 1, 2, 0}});
     spread.ComputeLayout(100, 160, 500, 700);
     EXPECT_EQ(LaidOut(spread, 0, 1), QRect(11, 280, 89, 142));
@@ -100,7 +99,7 @@ TEST(SpreadLayout, ShrinkingStopsAtTheSmallestCard)
     const Case cases[] = {{"wide", 60, 2000}, {"high", 2000, 60}, {"both", 30, 30}, {"none", 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TCreaterasklad spread;
+        Spread spread;
         Build(spread, 40, 30, {{0, 0, 1, 0}, {38, 28, 2, 45}, {20, 10, 3, 90}});
         spread.ComputeLayout(100, 160, c.areaWidth, c.areaHeight);
         EXPECT_EQ(spread.PositionCount, 3);
@@ -112,7 +111,7 @@ TEST(SpreadLayout, ShrinkingStopsAtTheSmallestCard)
 
 TEST(SpreadLayout, PositionsInDealingOrderWithSignificatorLabels)
 {
-    TCreaterasklad spread;
+    Spread spread;
     Build(spread, 8, 4, {{6, 0, 102, 0}, {0, 0, 2, 0}, {2, 2, 1, 90}, {4, 0, 101, 0}});
     spread.ComputeLayout(100, 160, 1000, 700);
     EXPECT_EQ(spread.PositionCount, 4);
@@ -126,9 +125,9 @@ TEST(SpreadLayout, PositionsInDealingOrderWithSignificatorLabels)
     } expected[] = {
         {0, "1", 0, 2, 2}, {1, "2", 1, 0, 0}, {2, "S1", 100, 4, 0}, {3, "S2", 101, 6, 0}};
     for (const auto &e : expected) {
-        TPosDescAll p;
+        LaidPosition p;
         spread.GetPosition(e.n, p);
-        const TCardRasklad &cell = *spread.Cells[e.col][e.row];
+        const SpreadCell &cell = *spread.Cells[e.col][e.row];
         EXPECT_EQ(p.Label, QString::fromLatin1(e.label));
         EXPECT_EQ(p.OrderIndex, e.order);
         EXPECT_EQ(p.Left, cell.LayoutLeft);
@@ -142,10 +141,10 @@ TEST(SpreadLayout, PositionsInDealingOrderWithSignificatorLabels)
     }
 
     // A single significator is "S".
-    TCreaterasklad one;
+    Spread one;
     Build(one, 4, 4, {{0, 0, 1, 0}, {2, 0, 101, 0}});
     one.ComputeLayout(100, 160, 1000, 700);
-    TPosDescAll p;
+    LaidPosition p;
     one.GetPosition(1, p);
     EXPECT_EQ(p.Label, QStringLiteral("S"));
     EXPECT_EQ(p.OrderIndex, 100);
@@ -156,7 +155,7 @@ TEST(SpreadLayout, PositionsInDealingOrderWithSignificatorLabels)
 
 TEST(SpreadLayout, EmptySpreadAndSketch)
 {
-    TCreaterasklad empty;
+    Spread empty;
     empty.SetupGrid(3, 3, kWorkArea);
     empty.ComputeLayout(100, 160, 1000, 700);
     EXPECT_EQ(empty.PositionCount, 0);
@@ -168,13 +167,13 @@ TEST(SpreadLayout, EmptySpreadAndSketch)
 
 TEST(SpreadLayout, SketchDrawsBoxesTurnedByTheirAngles)
 {
-    TCreaterasklad spread;
+    Spread spread;
     // Upright at (0,0) and across at (6,0) far apart.
     Build(spread, 10, 3, {{0, 0, 1, 0}, {6, 0, 2, 90}});
     QImage sketch;
     spread.RenderSketch(sketch, QSize(100, 160), QSize(1000, 700));
     ASSERT_EQ(sketch.size(), QSize(1000, 700));
-    TPosDescAll up;
+    LaidPosition up;
     spread.GetPosition(0, up);
     // White edge, grey line, black inside.
     EXPECT_EQ(sketch.pixelColor(up.Left + 50, up.Top), QColor(Qt::white));
@@ -183,7 +182,7 @@ TEST(SpreadLayout, SketchDrawsBoxesTurnedByTheirAngles)
     EXPECT_EQ(sketch.pixelColor(up.Left - 3, up.Top + 5), QColor(Qt::white));
     // The turned card lies across: black 70 pixels right of its bounding box's centre,
     // white 70 pixels below it.
-    TPosDescAll across;
+    LaidPosition across;
     spread.GetPosition(1, across);
     const QPoint centre(across.Left + 80, across.Top + 50);
     EXPECT_EQ(sketch.pixelColor(centre + QPoint(70, 0)), QColor(Qt::black));

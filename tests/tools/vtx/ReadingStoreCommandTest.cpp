@@ -1,9 +1,9 @@
 #include "VtxRun.h"
 
 #include "ExchangeFile.h"
+#include "ReadingsDatabase.h"
 #include "SavedReadings.h"
-#include "StorageDb.h"
-#include "UnitDMBugFix.h"
+#include "SqlSupport.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +25,19 @@ protected:
         const VtxResult seeded = RunVtx({"seed"});
         ASSERT_EQ(seeded.exitCode, 0) << seeded.err.toStdString();
 
-        TFormDMBugFix dm(m_home.path());
-        TSavedReadings store(dm);
-        TClient client;
+        ReadingsDatabase dm(m_home.path());
+        ReadingsDatabase &store = dm;
+        Client client;
         client.SurName = "Петрова";
         client.FirstName = "Анна";
         const int clientId = store.SaveClient(client);
         auto row = [&](int id, int card, int pos, int reversed, int extra) {
-            vxdb::Exec(dm.AADB(),
+            vxdb::Exec(dm.Database(),
                        extra < 0
-                           ? TFormDMBugFix::SqlInsertMainCard(id, card, pos, reversed)
-                           : TFormDMBugFix::SqlInsertExtraCard(id, card, pos, reversed, extra));
+                           ? ReadingsDatabase::SqlInsertMainCard(id, card, pos, reversed)
+                           : ReadingsDatabase::SqlInsertExtraCard(id, card, pos, reversed, extra));
         };
-        TSavedReading r;
+        SavedReading r;
         r.Question = "Сменить ли работу?";
         r.Data = QDate(2025, 3, 5);
         r.Time = QTime(9, 30);
@@ -117,11 +117,12 @@ TEST_F(VtxReading, ExportWritesAnExchangeFileThatReadsBack)
     const QString file = PathOf("out.vxe");
     const VtxResult r = RunVtx({"reading", "export", QString::number(m_good), file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const TExchangeReading read = ReadExchangeFile(file, m_home.path());
-    const vtx::TExportArray expected{{0, 0, 0, -1}, {1, 8, 1, -1}, {1, 40, 0, 0}, {2, 21, 0, -1}};
+    const ExchangeReading read = ReadExchangeFile(file, m_home.path());
+    const vtx::ExchangeRecords expected{
+        {0, 0, 0, -1}, {1, 8, 1, -1}, {1, 40, 0, 0}, {2, 21, 0, -1}};
     EXPECT_EQ(read.spread->ExportCards, expected);
     EXPECT_EQ(read.spread->ExportDeckDir, "Demo");
-    EXPECT_EQ(read.spread->ExportRaskladFile, "three.vxa");
+    EXPECT_EQ(read.spread->ExportSpreadFile, "three.vxa");
     EXPECT_EQ(read.deckStatePath, PathOf("Cards/Demo/DeckState.dat"));
 }
 

@@ -1,4 +1,4 @@
-#include "Createrasklad.h"
+#include "Spread.h"
 #include "SpreadText.h"
 #include "VtxRun.h"
 #include "vtxUtils.h"
@@ -23,30 +23,29 @@ struct Pos
 
 // A Celtic-cross-like spread: the cross with card 2 across card 1, the staff of four on
 // the right, and a significator at 45 degrees.
-void BuildCross(TCreaterasklad &spread)
+void BuildCross(Spread &spread)
 {
     spread.SetupGrid(13, 11, QSize(1024, 738));
-    spread.RaskladName = QStringLiteral("Кельтский крест");
-    spread.Autor = QStringLiteral("Составитель");
+    spread.SpreadName = QStringLiteral("Кельтский крест");
+    spread.Author = QStringLiteral("Составитель");
     spread.ToSiteName = QStringLiteral("celtic");
     spread.PGCount = 2;
     const Pos cells[] = {{4, 4, 1, 0},  {5, 4, 2, 90},  {4, 1, 3, 0},   {4, 7, 4, 0},
                          {1, 4, 5, 0},  {8, 4, 6, 0},   {11, 9, 7, 0},  {11, 6, 8, 0},
                          {11, 3, 9, 0}, {11, 0, 10, 0}, {1, 8, 101, 45}};
     for (const Pos &p : cells) {
-        TCardRasklad &c = *spread.Cells[p.col][p.row];
-        c.Kind = p.index == 1
-                     ? TCardRasklad::kDescribed
-                     : (p.index > 100 ? TCardRasklad::kSignificator : TCardRasklad::kNumbered);
+        SpreadCell &c = *spread.Cells[p.col][p.row];
+        c.Kind = p.index == 1 ? SpreadCell::kDescribed
+                              : (p.index > 100 ? SpreadCell::kSignificator : SpreadCell::kNumbered);
         c.PIndex = p.index;
         c.Angle = p.angle;
         c.PrintGroup = p.index > 6 ? 2 : 1;
     }
-    TCardRasklad &first = *spread.Cells[4][4];
+    SpreadCell &first = *spread.Cells[4][4];
     first.PosText = QStringLiteral("Суть дела");
     for (int i = 0; i < 78; i += 2)
         first.Descs[i] = {QStringLiteral("прямо %1").arg(i), QStringLiteral("обратно %1").arg(i)};
-    spread.Cells[0][10]->Kind = TCardRasklad::kPlace;
+    spread.Cells[0][10]->Kind = SpreadCell::kPlace;
 }
 
 } // namespace
@@ -54,10 +53,10 @@ void BuildCross(TCreaterasklad &spread)
 TEST(VtxSpread, InfoListsPositionsAndTheExchangeBlock)
 {
     QTemporaryDir dir;
-    TCreaterasklad spread;
+    Spread spread;
     BuildCross(spread);
-    TExportArray cards{{0, 12, 1, -1, 0, 0}, {0, 40, 0, 0, 0, 0}};
-    TExportTextArray texts{QString(), QString()};
+    ExchangeRecords cards{{0, 12, 1, -1, 0, 0}, {0, 40, 0, 0, 0, 0}};
+    ExchangeTexts texts{QString(), QString()};
     spread.SetExportData(cards, texts, QStringLiteral("Rider"), QStringLiteral("CROSS.VXA"));
     spread.SaveToFile(dir.filePath("cross.vxe"));
 
@@ -119,7 +118,7 @@ TEST(VtxSpread, ErrorsAndUsage)
     }
 
     // A damaged chunk file names the damage.
-    TCreaterasklad spread;
+    Spread spread;
     BuildCross(spread);
     QByteArray data = spread.SaveToBytes();
     data.chop(8);
@@ -136,7 +135,7 @@ TEST(VtxSpread, ErrorsAndUsage)
 TEST(VtxSpread, ConvertedTextSpreadReadsBackTheSame)
 {
     QTemporaryDir dir;
-    TCreaterasklad source;
+    Spread source;
     BuildCross(source);
     // The old text format, as old files hold it: 78 pairs per position.
     SectionWriter w;
@@ -144,8 +143,8 @@ TEST(VtxSpread, ConvertedTextSpreadReadsBackTheSame)
     w.WriteSection(QStringLiteral("[CountX]"), QString::number(source.CountX));
     w.WriteSection(QStringLiteral("[CountY]"), QString::number(source.CountY));
     w.WriteSection(QStringLiteral("[RaskladDescription]"), QStringLiteral("Описание"));
-    w.WriteSection(QStringLiteral("[RaskladName]"), source.RaskladName);
-    w.WriteSection(QStringLiteral("[Autor]"), source.Autor);
+    w.WriteSection(QStringLiteral("[RaskladName]"), source.SpreadName);
+    w.WriteSection(QStringLiteral("[Autor]"), source.Author);
     w.WriteSection(QStringLiteral("[FileNameBgImage]"), QString());
     for (const char *flag : {"[Sign]", "[Turned]", "[Major]", "[Minor]", "[Arranging_cards_only]"})
         w.WriteSection(QString::fromLatin1(flag), QStringLiteral("TRUE"));
@@ -154,9 +153,9 @@ TEST(VtxSpread, ConvertedTextSpreadReadsBackTheSame)
         w.WriteSection(QStringLiteral("[Desc%1]").arg(n), QString());
     for (int col = 0; col < source.CountX; ++col) {
         for (int row = 0; row < source.CountY; ++row) {
-            const TCardRasklad &s = *source.Cells[col][row];
-            TCardRasklad old(false, col, row, 0, kTextFileDescCount);
-            old.Kind = s.Kind == TCardRasklad::kNumbered ? TCardRasklad::kDescribed : s.Kind;
+            const SpreadCell &s = *source.Cells[col][row];
+            SpreadCell old(false, col, row, 0, kTextFileDescCount);
+            old.Kind = s.Kind == SpreadCell::kNumbered ? SpreadCell::kDescribed : s.Kind;
             old.PIndex = s.PIndex;
             old.Angle = s.Angle;
             old.PrintGroup = s.PrintGroup;
@@ -173,41 +172,41 @@ TEST(VtxSpread, ConvertedTextSpreadReadsBackTheSame)
 
     const VtxResult r = RunVtx({"spread", "convert", text.fileName(), dir.filePath("new.vxa")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(TCreaterasklad::DetectFormat(dir.filePath("new.vxa")), kChunkSpread);
+    EXPECT_EQ(Spread::DetectFormat(dir.filePath("new.vxa")), kChunkSpread);
 
-    TCreaterasklad fromText;
-    TCreaterasklad fromChunks;
+    Spread fromText;
+    Spread fromChunks;
     fromText.LoadFromFile(text.fileName());
     fromChunks.LoadFromFile(dir.filePath("new.vxa"));
-    EXPECT_EQ(fromChunks.RaskladName, source.RaskladName);
+    EXPECT_EQ(fromChunks.SpreadName, source.SpreadName);
     EXPECT_EQ(fromChunks.PGCount, 2);
     EXPECT_EQ(fromChunks.PositionCount, 11);
     for (int col = 0; col < source.CountX; ++col) {
         for (int row = 0; row < source.CountY; ++row) {
-            const TCardRasklad &a = *fromText.Cells[col][row];
-            const TCardRasklad &b = *fromChunks.Cells[col][row];
+            const SpreadCell &a = *fromText.Cells[col][row];
+            const SpreadCell &b = *fromChunks.Cells[col][row];
             EXPECT_EQ(a.Kind, b.Kind);
             EXPECT_EQ(a.PIndex, b.PIndex);
             EXPECT_EQ(a.Angle, b.Angle);
             EXPECT_EQ(a.PrintGroup, b.PrintGroup);
             // Empty cells and places carry no texts in the chunk form.
-            if (a.Kind >= TCardRasklad::kDescribed) {
+            if (a.Kind >= SpreadCell::kDescribed) {
                 EXPECT_EQ(a.PosText, b.PosText);
                 EXPECT_EQ(a.Descs, b.Descs);
             }
         }
     }
-    const TCardRasklad &first = *fromChunks.Cells[4][4];
+    const SpreadCell &first = *fromChunks.Cells[4][4];
     EXPECT_EQ(first.PosText, QStringLiteral("\tСуть дела"));
     EXPECT_EQ(first.Descs[76].Normal, QStringLiteral("прямо 76"));
-    EXPECT_EQ(first.Descs[78], T78Desc{});
-    EXPECT_EQ(first.Descs[79], T78Desc{});
+    EXPECT_EQ(first.Descs[78], CardMeaning{});
+    EXPECT_EQ(first.Descs[79], CardMeaning{});
 }
 
 TEST(VtxSpread, SketchWritesThePicture)
 {
     QTemporaryDir dir;
-    TCreaterasklad spread;
+    Spread spread;
     BuildCross(spread);
     spread.SaveToFile(dir.filePath("cross.vxa"));
     const QString out = qEnvironmentVariable("VX_SKETCH_OUT", dir.filePath("cross.png"));
@@ -218,10 +217,10 @@ TEST(VtxSpread, SketchWritesThePicture)
     QImage sketch(out);
     ASSERT_EQ(sketch.size(), QSize(900, 640));
 
-    TCreaterasklad laid;
+    Spread laid;
     laid.LoadFromFile(dir.filePath("cross.vxa"));
     laid.ComputeLayout(100, 160, 900, 640);
-    TPosDescAll first;
+    LaidPosition first;
     laid.GetPosition(0, first);
     // Card 1's top-left inside corner is dark; the table around the spread is white.
     EXPECT_EQ(sketch.pixelColor(first.Left + 4, first.Top + 4), QColor(Qt::black));

@@ -1,4 +1,4 @@
-#include "VtxDeckIO.h"
+#include "DeckContainer.h"
 #include "VtxRun.h"
 #include "vtxUtils.h"
 
@@ -30,9 +30,9 @@ QByteArray Jpeg(QColor colour)
 
 QString WriteSmallDeck(const QTemporaryDir &dir)
 {
-    TVtxDeckIO io;
-    io.SetFileHeader(TDeckFileHeader::Presets("Small", 78, 2, true, true));
-    TDeckTextHeader th;
+    DeckContainer io;
+    io.SetFileHeader(DeckFileHeader::Presets("Small", 78, 2, true, true));
+    DeckTextHeader th;
     th.SetRightsNotice("© Мастерская");
     th.SetPossibleTurned(true);
     th.SetHasTextNormal(true);
@@ -43,7 +43,7 @@ QString WriteSmallDeck(const QTemporaryDir &dir)
     names[20] = "Шут";
     normal[20] = "Начало пути";
     names[21] = "Маг";
-    io.WriteBlock(TVtxDeckIO::WriteTextList(names), kBlockNames);
+    io.WriteBlock(DeckContainer::WriteTextList(names), kBlockNames);
     io.WriteCardTexts(normal, other, other, other, other);
     io.WritePicture(Jpeg(Qt::red), kBlockBack);
     io.WritePicture(Jpeg(Qt::green), 20);
@@ -101,7 +101,7 @@ TEST(VtxDeck, UnpackThenPackKeepsPicturesAndTexts)
     const QString packed = dir.filePath("packed.vxk");
     r = RunVtx({"deck", "pack", folder, packed, "--generic", genericPath});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    TVtxDeckIO a, b;
+    DeckContainer a, b;
     ASSERT_TRUE(a.ReadDeckFile(deck));
     ASSERT_TRUE(b.ReadDeckFile(packed));
     EXPECT_FALSE(b.FileHeader().IsPackage());
@@ -109,7 +109,7 @@ TEST(VtxDeck, UnpackThenPackKeepsPicturesAndTexts)
         EXPECT_EQ(a.BlockStream(id), b.BlockStream(id)) << id;
     }
     EXPECT_EQ(a.TextHeader().RightsNotice(), b.TextHeader().RightsNotice());
-    EXPECT_EQ(TVtxDeckIO::ReadTextList(b.BlockStream(kBlockNames), 102)[20], "Шут");
+    EXPECT_EQ(DeckContainer::ReadTextList(b.BlockStream(kBlockNames), 102)[20], "Шут");
 }
 
 TEST(VtxDeck, ErrorsAndHelp)

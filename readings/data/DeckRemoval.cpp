@@ -1,0 +1,167 @@
+#include "DeckRemoval.h"
+
+#include "DeckRegistry.h"
+#include "SqlSupport.h"
+#include "vtxUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool SameFolder(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+// Deletes what is inside folder, depth first; links are removed, not followed.
+bool DeleteContents(const QString &folder, QString *error)
+{
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::WriteOwner | QFile::ExeOwner |
+                                      QFile::ReadOwner);
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString path = entry.filePath();
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!DeleteContents(path, error))
+                return false;
+            if (!QDir().rmdir(path))
+                return SetError(error, QStringLiteral("Не удалось удалить папку %1")
+                                           .arg(QDir::toNativeSeparators(path)));
+        } else if (!QFile::remove(path)) {
+            return SetError(
+                error,
+                QStringLiteral("Не удалось удалить файл %1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsDeckInUse(const QString &currentDeckPath, const QString &cardsFolder, const QString &dirName)
+{
+    if (currentDeckPath.isEmpty() || dirName.isEmpty())
+        return false;
+    const QString folder = QFileInfo(currentDeckPath).absolutePath();
+    const QString deckFolder = cardsFolder + '/' + dirName;
+    if (SameFolder(folder, deckFolder))
+        return true;
+    // The same folder reached through another path (a link to the data folder).
+    const QString a = QFileInfo(folder).canonicalFilePath();
+    const QString b = QFileInfo(vtx::ResolvePath(cardsFolder, dirName)).canonicalFilePath();
+    return !a.isEmpty() && SameFolder(a, b);
+}
+
+bool ArchiveDeckFolder(const QString &archivePath, const QString &folder, QString *error,
+                       const vtx::ZipProgress &progress)
+{
+    return vtx::PackFolderToZip(archivePath, folder, QFileInfo(folder).fileName(), error, progress);
+}
+
+bool DeleteFolderTree(const QString &cardsFolder, const QString &name, QString *error)
+{
+    if (!vxdb::IsSafeFolderName(name) || name == QLatin1String("."))
+        return SetError(error, QStringLiteral("Недопустимое имя папки: «%1»").arg(name));
+    const QString folder = cardsFolder + '/' + name;
+    const QFileInfo info(folder);
+    if (info.isSymLink())
+        return SetError(error, QStringLiteral("Папка %1 является символической ссылкой")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    if (!info.isDir())
+        return SetError(
+            error, QStringLiteral("Папка %1 не найдена").arg(QDir::toNativeSeparators(folder)));
+    const QString parent = QFileInfo(info.canonicalFilePath()).absolutePath();
+    if (parent != QFileInfo(cardsFolder).canonicalFilePath())
+        return SetError(
+            error,
+            QStringLiteral("Папка %1 лежит вне папки колод").arg(QDir::toNativeSeparators(folder)));
+    if (!DeleteContents(folder, error))
+        return false;
+    if (!QDir().rmdir(folder))
+        return SetError(
+            error,
+            QStringLiteral("Не удалось удалить папку %1").arg(QDir::toNativeSeparators(folder)));
+    return true;
+}
+
+RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &currentDeckPath,
+                                 const vtx::ZipProgress &progress)
+{
+    RemoveResult result;
+    const DeckRow row = decks.ReadDeckRow(id);
+    if (row.Id == -1) {
+        result.error = QStringLiteral("Колода не найдена в списке.");
+        return result;
+    }
+    const QString cards = decks.CardsFolder();
+    if (IsDeckInUse(currentDeckPath, cards, row.DirName)) {
+        result.outcome = RemoveOutcome::InUse;
+        return result;
+    }
+    if (!vxdb::IsSafeFolderName(row.DirName) || row.DirName.trimmed() == QLatin1String(".")) {
+        result.error = QStringLiteral("Недопустимое имя папки колоды: «%1»").arg(row.DirName);
+        return result;
+    }
+    const QString folder = vtx::ResolvePath(cards, row.DirName);
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir())) {
+        result.error =
+            QStringLiteral("%1 не является папкой колоды").arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    if (!info.exists()) {
+        // Nothing on disk to keep: only the row goes.
+        decks.DeleteDeck(id);
+        result.outcome = RemoveOutcome::Removed;
+        return result;
+    }
+
+    const QString folderName = info.fileName();
+    result.archivePath = cards + '/' + folderName + QStringLiteral(".zip");
+    QString error;
+    if (!ArchiveDeckFolder(result.archivePath, folder, &error, progress)) {
+        result.archivePath.clear();
+        result.error = error;
+        return result;
+    }
+    // The folder goes aside first, so that a failure of the registry can put it back whole.
+    QTemporaryDir aside(cards + QStringLiteral("/.vx-removed-XXXXXX"));
+    aside.setAutoRemove(false);
+    const QString asideName = QFileInfo(aside.path()).fileName();
+    const QString moved = aside.path() + '/' + folderName;
+    if (!aside.isValid() || std::rename(QFile::encodeName(folder).constData(),
+                                        QFile::encodeName(moved).constData()) != 0) {
+        if (aside.isValid())
+            QDir().rmdir(aside.path());
+        result.error = QStringLiteral("Не удалось убрать папку %1; колода оставлена.")
+                           .arg(QDir::toNativeSeparators(folder));
+        return result;
+    }
+    try {
+        decks.RemoveDeckRow(id);
+    } catch (const vtx::VtxError &e) {
+        std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData());
+        QDir().rmdir(aside.path());
+        result.error = e.Text();
+        return result;
+    }
+    result.outcome = RemoveOutcome::Removed;
+    if (!DeleteFolderTree(cards, asideName, &error))
+        result.error = QStringLiteral("Колода заархивирована и удалена из списка, но не все её "
+                                      "файлы удалось стереть: %1")
+                           .arg(error);
+    return result;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// "Загрузка выполненного расклада": the saved readings, newest first, with their clients; a
+// reading is chosen to be laid out again, or deleted with its cards.
+
+#include "QueryModel.h"
+#include "SavedReadings.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <optional>
+
+class QCheckBox;
+class QTableView;
+class ReadingsDatabase;
+
+// The list's model: "Дата", "Время", "Клиент", "Вопрос", "Расклад", "Колода".
+class ReadingsModel : public QueryModel
+{
+public:
+    using QueryModel::QueryModel;
+    // The client display names by client ID, looked up for the column "Клиент".
+    void SetClientNames(const QHash<int, QString> &names) { m_clientNames = names; }
+
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QHash<int, QString> m_clientNames;
+};
+
+// The reading chosen, and where its deck and spread are.
+struct ChosenReading
+{
+    SavedReading reading;
+    ReadingPaths paths;
+};
+
+class OpenReadingDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent = nullptr,
+                      const QString &programFolder = vtx::DataFolder());
+
+    // Shows the list modally; the current reading on "ОК", nothing on "Отмена" or in an
+    // empty list.
+    std::optional<ChosenReading> ChooseSavedReading();
+
+    // Opens the list without showing it; the first row becomes current.
+    void Reopen();
+    // "Удалить": after "Удалить выбранный расклад?" is answered Yes, the current reading and
+    // its cards go, and the list starts again at its first row.
+    void ConfirmDeleteReading();
+    // The current row as a choice; nothing when the list is empty.
+    std::optional<ChosenReading> CurrentChoice() const;
+
+    QTableView *Grid() const { return m_grid; }
+    QCheckBox *KeepCurrentDeck() const { return m_keepDeck; }
+    ReadingsModel *Model() const { return m_model; }
+
+private:
+    int CurrentRow() const;
+
+    ReadingsDatabase &m_dm;
+    QString m_programFolder;
+    ReadingsModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QCheckBox *m_keepDeck = nullptr;
+};
