@@ -25,8 +25,9 @@ double CosD(double x)
 {
     const double q = x / 30.0;
     if (std::abs(q - std::nearbyint(q)) < 1e-7) {
-        // Nearest whole angle, so that -30 finds 330 as 30 finds 30.
-        int a = int(std::nearbyint(q)) * 30 % 360;
+        // Nearest whole angle, so that -30 finds 330 as 30 finds 30; reduced to one turn
+        // before it becomes an int, since a file may carry any angle.
+        int a = int(std::fmod(std::nearbyint(q), 12.0)) * 30;
         if (a < 0)
             a += 360;
         switch (a) {

@@ -10,7 +10,7 @@
 
 using namespace storagetest;
 
-class DeckLibrary : public DemoFolder
+class DeckRemoval : public DemoFolder
 {
 protected:
     void SetUp() override
@@ -37,7 +37,7 @@ protected:
     DeckRegistry m_decks{Folder()};
 };
 
-TEST_F(DeckLibrary, RemovedDeckAttachesAgainAndOpens)
+TEST_F(DeckRemoval, RemovedDeckAttachesAgainAndOpens)
 {
     struct Case
     {
@@ -83,7 +83,7 @@ TEST_F(DeckLibrary, RemovedDeckAttachesAgainAndOpens)
     }
 }
 
-TEST_F(DeckLibrary, DeckInUseIsRefused)
+TEST_F(DeckRemoval, DeckInUseIsRefused)
 {
     const auto before = Snapshot(Folder());
     const int id = m_decks.FindDeckId("Demo");
@@ -99,7 +99,7 @@ TEST_F(DeckLibrary, DeckInUseIsRefused)
     EXPECT_EQ(before, Snapshot(Folder()));
 }
 
-TEST_F(DeckLibrary, FailingArchiveKeepsTheDeck)
+TEST_F(DeckRemoval, FailingArchiveKeepsTheDeck)
 {
     const int id = m_decks.FindDeckId("Demo");
     const QStringList decks = Decks();
@@ -139,7 +139,7 @@ TEST_F(DeckLibrary, FailingArchiveKeepsTheDeck)
     }
 }
 
-TEST_F(DeckLibrary, UnsafeRegistryNamesRemoveNothing)
+TEST_F(DeckRemoval, UnsafeRegistryNamesRemoveNothing)
 {
     WriteFile(Outside("victim/file.txt"), "must stay");
     const QString outsideName = QDir(m_decks.CardsFolder()).relativeFilePath(Outside("victim"));
@@ -163,7 +163,7 @@ TEST_F(DeckLibrary, UnsafeRegistryNamesRemoveNothing)
     EXPECT_EQ(outside, Snapshot(Outside()));
 }
 
-TEST_F(DeckLibrary, FolderRemovalStaysInsideCards)
+TEST_F(DeckRemoval, FolderRemovalStaysInsideCards)
 {
     const QString cards = m_decks.CardsFolder();
     WriteFile(Outside("victim/file.txt"), "must stay");
@@ -192,7 +192,7 @@ TEST_F(DeckLibrary, FolderRemovalStaysInsideCards)
     EXPECT_EQ(outside, Snapshot(Outside()));
 }
 
-TEST_F(DeckLibrary, ParametersKeepAnExistingBackgroundOnly)
+TEST_F(DeckRemoval, ParametersKeepAnExistingBackgroundOnly)
 {
     const int id = m_decks.FindDeckId("Demo");
     m_decks.UpdateDeckParams(id, "Новое имя", false, PathOf("Cards/BG1.jpg"));

@@ -4,7 +4,7 @@
 
 using namespace storagetest;
 
-class QueryUp : public ProgramFolder
+class QueryModelTest : public ProgramFolder
 {
 protected:
     void SetUp() override
@@ -32,7 +32,7 @@ protected:
     QueryModel m_model;
 };
 
-TEST_F(QueryUp, EmptyTableStaysOpenAndEmpty)
+TEST_F(QueryModelTest, EmptyTableStaysOpenAndEmpty)
 {
     const LocatedRow at = ReopenAndLocate(m_model, "Name", "P001");
     EXPECT_EQ(at.row, -1);
@@ -41,7 +41,7 @@ TEST_F(QueryUp, EmptyTableStaysOpenAndEmpty)
     EXPECT_FALSE(m_model.lastError().isValid());
 }
 
-TEST_F(QueryUp, LocatesRowsAndLeavesRoomBelowThem)
+TEST_F(QueryModelTest, LocatesRowsAndLeavesRoomBelowThem)
 {
     AddPeople(300); // more than one fetch of the model
     struct Case
@@ -62,7 +62,7 @@ TEST_F(QueryUp, LocatesRowsAndLeavesRoomBelowThem)
     EXPECT_EQ(m_model.rowCount(), 300);
 }
 
-TEST_F(QueryUp, KeepingRowFollowsTheRecordNotTheIndex)
+TEST_F(QueryModelTest, KeepingRowFollowsTheRecordNotTheIndex)
 {
     AddPeople(5);
     LocatedRow at = ReopenAndLocate(m_model, "Name", "P003");
@@ -79,7 +79,7 @@ TEST_F(QueryUp, KeepingRowFollowsTheRecordNotTheIndex)
     EXPECT_EQ(at.row, 0);
 }
 
-TEST_F(QueryUp, FailingStatementThrows)
+TEST_F(QueryModelTest, FailingStatementThrows)
 {
     m_model.SetStatement(Db(), "Select * from NoSuchTable");
     EXPECT_THROW(ReopenAndLocate(m_model, "ID", "1"), vtx::VtxError);

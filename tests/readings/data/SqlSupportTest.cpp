@@ -37,11 +37,11 @@ TEST(StoredNames, OnlyNamesInsideTheFolderAreSafe)
     }
 }
 
-class StorageDb : public ProgramFolder
+class SqlSupport : public ProgramFolder
 {
 };
 
-TEST_F(StorageDb, ResolveInsideRefusesEscapesAndMatchesCase)
+TEST_F(SqlSupport, ResolveInsideRefusesEscapesAndMatchesCase)
 {
     WriteFile(PathOf("Arranging/Sub/b.vxa"), "x");
     const QString base = PathOf("Arranging");
@@ -50,7 +50,7 @@ TEST_F(StorageDb, ResolveInsideRefusesEscapesAndMatchesCase)
     EXPECT_TRUE(vxdb::ResolveInside(base, PathOf("Arranging/Sub/b.vxa")).isEmpty());
 }
 
-TEST_F(StorageDb, FileThatIsNoDatabaseGivesAClearError)
+TEST_F(SqlSupport, FileThatIsNoDatabaseGivesAClearError)
 {
     WriteFile(PathOf("junk.db"), QByteArray(4096, 'j'));
     try {
@@ -65,12 +65,12 @@ TEST_F(StorageDb, FileThatIsNoDatabaseGivesAClearError)
         EXPECT_FALSE(name.startsWith("T#")) << name.toStdString();
 }
 
-TEST_F(StorageDb, FileInAMissingFolderGivesAClearError)
+TEST_F(SqlSupport, FileInAMissingFolderGivesAClearError)
 {
     EXPECT_THROW(vxdb::OpenConnection("T", PathOf("no/such/folder/x.db")), vtx::VtxError);
 }
 
-TEST_F(StorageDb, LockedDatabaseGivesAClearError)
+TEST_F(SqlSupport, LockedDatabaseGivesAClearError)
 {
     const QString path = PathOf("locked.db");
     const QString name = vxdb::OpenConnection("T", path);
@@ -95,7 +95,7 @@ TEST_F(StorageDb, LockedDatabaseGivesAClearError)
     vxdb::CloseConnection(name);
 }
 
-TEST_F(StorageDb, TransactionsNestAndRollBackWhole)
+TEST_F(SqlSupport, TransactionsNestAndRollBackWhole)
 {
     const QString name = vxdb::OpenConnection("T", PathOf("t.db"));
     {

@@ -27,7 +27,7 @@ QString AsBlockText(QString text)
 
 } // namespace
 
-TEST(CardBarGeometry, ExtraCornerAndExactCosines)
+TEST(PositionSlotGeometry, ExtraCornerAndExactCosines)
 {
     EXPECT_EQ(CosD(30), 0.866025403784439);
     EXPECT_EQ(CosD(-30), 0.866025403784439);
@@ -35,6 +35,19 @@ TEST(CardBarGeometry, ExtraCornerAndExactCosines)
     EXPECT_EQ(CosD(45), std::cos(45 * 3.14159265358979 / 180));
     EXPECT_EQ(SinD(90), 1.0);
     EXPECT_EQ(SinD(30), 0.5);
+    // Angles far beyond one turn, up to and past the int limit, as a foreign file may hold.
+    const struct
+    {
+        double angle;
+        double cosine;
+    } far[] = {{2147483640.0, -0.5},
+               {-2147483640.0, -0.5},
+               {2147483647.0 * 30, -0.866025403784439},
+               {3e15, -0.5},
+               {390.0, 0.866025403784439}};
+    for (const auto &row : far)
+        EXPECT_EQ(CosD(row.angle), row.cosine) << row.angle;
+    EXPECT_EQ(SinD(2147483640.0), 0.866025403784439);
 
     PositionSlot bar(90, 150, 0, nullptr, QStringLiteral("1"), nullptr, false, 0, 200, 50);
     EXPECT_EQ(bar.ExtraCorner(0), QPoint(200, 150));

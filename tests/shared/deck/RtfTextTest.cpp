@@ -194,7 +194,7 @@ TEST(DeckDescriptionRtf, FromADeckFileAndFromAFolder)
     EXPECT_EQ(FolderDeckDescriptionRtf(info.fileName()), TextToRtf("\\b Жирно\\b0 "));
 }
 
-TEST(RTFClipboard, OffersTheDocumentUnderEveryRtfType)
+TEST(RtfClipboardTest, OffersTheDocumentUnderEveryRtfType)
 {
     const QString rtf = TextToRtf("\\b Сила\\b0 . Смысл");
     std::unique_ptr<QMimeData> mime(RtfClipboard::MakeMimeData(rtf));
