@@ -7,7 +7,7 @@
 // on every later start.
 #include "ContentSeed.h"
 #include "MainWindow.h"
-#include "SettingsDialog.h"
+#include "ProgramSettings.h"
 #include "vtxUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 double StartOnce()
 {
     const auto begin = Clock::now();
-    delete new SettingsDialog; // loads the settings, as at program start
+    CurrentSettings() = ProgramSettings::Read(); // as at program start
     auto window = std::make_unique<MainWindow>();
     window->show();
     QCoreApplication::processEvents();

@@ -7,9 +7,9 @@
 #include "LoadProgressWindow.h"
 #include "PaintBox.h"
 #include "PileBox.h"
+#include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
 #include "RtfText.h"
-#include "SettingsDialog.h"
 #include "SpreadInfoView.h"
 #include "SpreadRegistry.h"
 

@@ -7,7 +7,7 @@
 #include "LoadProgressWindow.h"
 #include "PaintBox.h"
 #include "PictureHelpers.h"
-#include "SettingsDialog.h"
+#include "ProgramSettings.h"
 #include "SpreadInfoView.h"
 
 #include <QAction>

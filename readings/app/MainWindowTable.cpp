@@ -9,8 +9,8 @@
 #include "LargeCardView.h"
 #include "PaintBox.h"
 #include "PileBox.h"
+#include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
-#include "SettingsDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -100,31 +100,34 @@ void SettingsDialog::LoadSettings(bool takeLast)
     CopySettings(takeLast);
 }
 
-void SettingsDialog::CopySettings(bool takeLast)
-{
-    ProgramSettings &ini = CurrentSettings();
-    ini.BackgroundPicture = m_bgImage->text();
-    ini.LoadLastDeck = m_loadLastDeck->isChecked();
-    ini.LoadLastSpread = m_loadLastArranging->isChecked();
-    ini.OpenDrawnCards = m_autoOpenCard->isChecked();
-    ini.UseReversedSetting = m_turned->isChecked();
-    ini.ShowSpreadInfo = m_openSpreadInfo->isChecked();
-    if (takeLast) {
-        ini.LastDeck = m_lastDeck;
-        ini.LastSpread = m_lastArranging;
-    }
-}
-
-void SettingsDialog::SaveSettings()
+ProgramSettings SettingsDialog::Shown() const
 {
     ProgramSettings shown;
     shown.BackgroundPicture = m_bgImage->text();
     shown.LoadLastDeck = m_loadLastDeck->isChecked();
     shown.LoadLastSpread = m_loadLastArranging->isChecked();
-    shown.UseReversedSetting = m_turned->isChecked();
     shown.OpenDrawnCards = m_autoOpenCard->isChecked();
+    shown.UseReversedSetting = m_turned->isChecked();
     shown.ShowSpreadInfo = m_openSpreadInfo->isChecked();
-    shown.WriteOptions();
+    shown.LastDeck = m_lastDeck;
+    shown.LastSpread = m_lastArranging;
+    return shown;
+}
+
+void SettingsDialog::CopySettings(bool takeLast)
+{
+    ProgramSettings &ini = CurrentSettings();
+    ProgramSettings shown = Shown();
+    if (!takeLast) {
+        shown.LastDeck = ini.LastDeck;
+        shown.LastSpread = ini.LastSpread;
+    }
+    ini = shown;
+}
+
+void SettingsDialog::SaveSettings()
+{
+    Shown().WriteOptions();
 }
 
 SettingsDialog *SettingsDialog::Instance()

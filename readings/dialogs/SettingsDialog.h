@@ -41,6 +41,8 @@ public:
 
 private:
     void ChooseBackground();
+    // The values the controls show, with the deck and spread last stored.
+    ProgramSettings Shown() const;
 
     QLineEdit *m_bgImage = nullptr;
     QCheckBox *m_loadLastDeck = nullptr;

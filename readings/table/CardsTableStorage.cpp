@@ -72,11 +72,9 @@ bool CardsTable::LoadCards(int readingId, bool numberingFlag)
         r.Position = stored.CardPos;
         r.Card = MapCardNumber(stored.CardN, numberingFlag);
         r.Reversed = stored.Dop != 0 ? 1 : 0;
-        r.Extra = stored.DopCardPos;
-        if (stored.DopCardPos < 0) {
-            r.Extra = -1;
+        r.Extra = stored.DopCardPos; // −1 for a main card
+        if (r.Extra < 0)
             ++mainCount;
-        }
         records.push_back(r);
     }
     if (PositionCount() < mainCount)

@@ -4,8 +4,8 @@
 #include "ContentSeed.h"
 #include "MainWindow.h"
 #include "ProgramHooks.h"
+#include "ProgramSettings.h"
 #include "ScreenshotRun.h"
-#include "SettingsDialog.h"
 #include "VtxApplication.h"
 
 #include <QCommandLineParser>
@@ -45,8 +45,7 @@ int main(int argc, char **argv)
         vtxcontent::SeedResult::Failed)
         vtx::ShowError(QStringLiteral("Не удалось подготовить папку данных: ") + error);
 
-    // Creating the dialog loads the settings into the record.
-    delete new SettingsDialog;
+    CurrentSettings() = ProgramSettings::Read();
 
     MainWindow::HookFactory = vtxapp::ProgramHooks;
     auto *window = new MainWindow(parser.positionalArguments());

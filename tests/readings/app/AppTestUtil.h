@@ -6,7 +6,7 @@
 #include "ContentSeed.h"
 #include "MainWindow.h"
 #include "PaintBox.h"
-#include "SettingsDialog.h"
+#include "ProgramSettings.h"
 #include "vtxUtils.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
     // Loads the settings as the program does at start, then creates and shows the window.
     MainWindow &Start()
     {
-        delete new SettingsDialog;
+        CurrentSettings() = ProgramSettings::Read();
         m_window = std::make_unique<MainWindow>();
         m_window->PileSleepTime = 0;
         m_window->resize(1400, 900);

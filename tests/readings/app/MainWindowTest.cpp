@@ -3,6 +3,7 @@
 #include "CardsTable.h"
 #include "LargeCardView.h"
 #include "PictureView.h"
+#include "SettingsDialog.h"
 #include "SpreadInfoView.h"
 #include "shared/deck/QStringPrint.h"
 
