@@ -179,6 +179,8 @@ void PileBox::RebuildImages()
         m_cardW = m_deck->PileBackWidth();
         m_cardH = m_deck->PileBackHeight();
     }
+    // Another deck may have the same order and card size: its pictures are new all the same.
+    m_signature.clear();
     RecaptureAndRedraw();
 }
 

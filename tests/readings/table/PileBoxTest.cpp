@@ -189,6 +189,19 @@ TEST_F(Pile, OpenedPileShowsReversedFacesTurned)
     EXPECT_EQ(pile.PositionPicture(3), upright);
 }
 
+TEST_F(Pile, AnotherDecksBackShowsAfterTheImagesAreRebuilt)
+{
+    // Same order, same card size: only the back differs, as after a change of deck.
+    pile.Redraw();
+    QImage back(deck.PileBack().size(), QImage::Format_RGB32);
+    back.fill(QColor(10, 200, 30));
+    deck.SetPileBack(back);
+    pile.RebuildImages();
+    const int last = deck.PileCount() - 1;
+    const QPoint inLast(pile.CardW() / 2, pile.Lift() + last * pile.Step() + pile.CardH() / 2);
+    EXPECT_EQ(QColor(pile.Work().pixel(inLast)), QColor(10, 200, 30));
+}
+
 TEST_F(Pile, HoverPicturesOfEachState)
 {
     const int p = 20;
