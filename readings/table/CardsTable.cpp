@@ -657,8 +657,10 @@ QString CardsTable::CardBlock(const PositionSlot &slot, bool withPictures, QStri
     QString text = vtx::EscapeRtfText(slot.Card.Spare3);
     const int copyright = int(text.indexOf(QStringLiteral("©")));
     if (copyright >= 0) {
-        notes = QStringLiteral("Описание позиций:  ") + text.mid(copyright, 1000).trimmed();
-        text = text.left(copyright);
+        // Only the note goes, at most 1000 characters of it; a card's text after it stays.
+        const int noteLength = 1000;
+        notes = QStringLiteral("Описание позиций:  ") + text.mid(copyright, noteLength).trimmed();
+        text.remove(copyright, noteLength);
     }
     text = text.trimmed();
     text.replace(kCrLf, QStringLiteral(" \\par \\pard\\fi540\\qj "));

@@ -168,6 +168,20 @@ TEST_F(Table, PositionMeaningsFollowTheLieAndTheDecksStrength)
     EXPECT_TRUE(rtf.contains(QStringLiteral("Расклад:  © ") + spread.Author.trimmed()));
 }
 
+TEST_F(Table, ALongCreditNoteLeavesTheCardsTextAfterIt)
+{
+    Open(DemoDeck::File, QStringLiteral("way.vxa"), true);
+    for (int i = 0; i < table.PositionCount(); ++i)
+        Deal(i, 30 + i);
+    const QString note = QStringLiteral("© ") + QString(1200, QLatin1Char('n'));
+    table.Slot(0).Card.Spare3 = QStringLiteral("Начало текста. ") + note + QStringLiteral("Хвост.");
+    const QString rtf = table.ComposeInterpretation(false);
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Описание позиций:  ") + note.left(1000)));
+    EXPECT_FALSE(rtf.contains(note.left(1001)));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Начало текста.")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Хвост."))) << "the text after the note is lost";
+}
+
 TEST_F(Table, BracesAndBackslashesOfTextsSurviveTheInterpretation)
 {
     OpenDeck(DemoDeck::File);
