@@ -109,11 +109,8 @@ void MainWindow::LayOutSpread()
     }
 
     SyncSubsets();
-    for (int n = 0; n < spread.PositionCount; ++n) {
-        vtx::LaidPosition position;
-        spread.GetPosition(n, position);
+    for (const vtx::LaidPosition &position : spread.LaidPositions())
         m_table->AddPosition(position, kLeftDraw + PileWidth());
-    }
     m_table->ResetTable();
     m_surface->SetUpdating(false);
     PileRebuildImages();
@@ -320,11 +317,8 @@ void MainWindow::PlacePositions()
                             m_surface->SurfaceWidth() - kLeftDraw - PileWidth(),
                             m_surface->SurfaceHeight() - 30);
     m_table->ClearPositions();
-    for (int n = 0; n < m_spread->PositionCount; ++n) {
-        vtx::LaidPosition position;
-        m_spread->GetPosition(n, position);
+    for (const vtx::LaidPosition &position : m_spread->LaidPositions())
         m_table->AddPosition(position, kLeftDraw + PileWidth());
-    }
     m_table->ResetTable();
 }
 

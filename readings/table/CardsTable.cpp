@@ -196,11 +196,8 @@ void CardsTable::LayOut(const vtx::Spread &spread, bool reversed, int xOffset)
     SetSpreadInfo(spread.Author, spread.SpreadName, spread.LaidCardHeight, spread.LaidCardWidth,
                   spread.ArrangingCardsOnly, spread.Minor, spread.Major, spread.Sign, reversed,
                   spread.PGCount, spread.GetDescriptionRtf(), spread.SpreadDescription);
-    for (int n = 0; n < spread.PositionCount; ++n) {
-        vtx::LaidPosition position;
-        spread.GetPosition(n, position);
+    for (const vtx::LaidPosition &position : spread.LaidPositions())
         AddPosition(position, xOffset);
-    }
     ResetTable();
 }
 

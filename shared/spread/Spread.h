@@ -160,6 +160,10 @@ public:
     // Layout on the reading table and the sketch.
     void ComputeLayout(int cardWidth, int cardHeight, int areaWidth, int areaHeight);
     void GetPosition(int n, LaidPosition &position) const;
+    // Every position in dealing order, after ComputeLayout. A number that no cell holds (a
+    // gap in a hand-made file) lies on the place of the position before it, with its own
+    // label and no texts, so that a reading can still be finished.
+    std::vector<LaidPosition> LaidPositions() const;
     void RenderSketch(QImage &target, QSize cardSize, QSize areaSize,
                       const QImage *background = nullptr);
 
@@ -189,6 +193,12 @@ public:
     bool HasNoPositions() const;
 
 private:
+    // The cell index and the label of the n-th position in dealing order.
+    int WantedIndex(int n, QString &label) const;
+    const SpreadCell *CellWithIndex(int index) const;
+    static void FillPosition(const SpreadCell &cell, int index, const QString &label,
+                             LaidPosition &position);
+
     std::unique_ptr<SpreadCell> NewCell(int col, int row) const;
     void PlaceCell(SpreadCell &cell, int col, int row) const;
     void CountPositions();

@@ -163,34 +163,71 @@ void Spread::ComputeLayout(int cardWidth, int cardHeight, int areaWidth, int are
     }
 }
 
-void Spread::GetPosition(int n, LaidPosition &position) const
+int Spread::WantedIndex(int n, QString &label) const
 {
     const int s = LaidSignCount;
     const int p = PositionCount;
-    int wanted = n + 1;
-    QString label = QString::number(n + 1);
     if (s > 0 && n >= p - s) {
         const int k = n - (p - s);
-        wanted = 101 + k;
         label = s == 1 ? QStringLiteral("S") : QStringLiteral("S%1").arg(k + 1);
+        return 101 + k;
     }
-    for (const auto &column : Cells) {
-        for (const auto &cell : column) {
-            if (cell->PIndex != wanted)
-                continue;
-            position.CardWidth = cell->LayoutWidth;
-            position.CardHeight = cell->LayoutHeight;
-            position.Left = cell->LayoutLeft;
-            position.Top = cell->LayoutTop;
-            position.Descs = cell->Descs;
+    label = QString::number(n + 1);
+    return n + 1;
+}
+
+const SpreadCell *Spread::CellWithIndex(int index) const
+{
+    for (const auto &column : Cells)
+        for (const auto &cell : column)
+            if (cell->PIndex == index)
+                return cell.get();
+    return nullptr;
+}
+
+void Spread::FillPosition(const SpreadCell &cell, int index, const QString &label,
+                          LaidPosition &position)
+{
+    position.CardWidth = cell.LayoutWidth;
+    position.CardHeight = cell.LayoutHeight;
+    position.Left = cell.LayoutLeft;
+    position.Top = cell.LayoutTop;
+    position.Descs = cell.Descs;
+    position.OrderIndex = index - 1;
+    position.PosText = cell.PosText;
+    position.PrintGroup = cell.PrintGroup;
+    position.Label = label;
+    position.Angle = cell.Angle;
+}
+
+void Spread::GetPosition(int n, LaidPosition &position) const
+{
+    QString label;
+    const int wanted = WantedIndex(n, label);
+    if (const SpreadCell *cell = CellWithIndex(wanted))
+        FillPosition(*cell, wanted, label, position);
+}
+
+std::vector<LaidPosition> Spread::LaidPositions() const
+{
+    std::vector<LaidPosition> positions;
+    positions.reserve(std::size_t(std::max(PositionCount, 0)));
+    LaidPosition position;
+    for (int n = 0; n < PositionCount; ++n) {
+        QString label;
+        const int wanted = WantedIndex(n, label);
+        if (const SpreadCell *cell = CellWithIndex(wanted)) {
+            FillPosition(*cell, wanted, label, position);
+        } else {
+            // No cell has this number: the place of the position before it, nothing else.
+            position.Descs.fill({});
+            position.PosText.clear();
             position.OrderIndex = wanted - 1;
-            position.PosText = cell->PosText;
-            position.PrintGroup = cell->PrintGroup;
             position.Label = label;
-            position.Angle = cell->Angle;
-            return;
         }
+        positions.push_back(position);
     }
+    return positions;
 }
 
 void Spread::RenderSketch(QImage &target, QSize cardSize, QSize areaSize, const QImage *background)

@@ -182,6 +182,28 @@ TEST_F(Table, ALongCreditNoteLeavesTheCardsTextAfterIt)
     EXPECT_TRUE(rtf.contains(QStringLiteral("Хвост."))) << "the text after the note is lost";
 }
 
+TEST_F(Table, AGapInTheNumberingLiesOnThePreviousPlaceAndCanBeFinished)
+{
+    OpenDeck(DemoDeck::File);
+    // Numbers 1, 3, 4, 5, 7: the second position has no cell of its own.
+    LayOut(QStringLiteral("way.vxa"), false, QSize(1280, 800), [](vtx::Spread &s) {
+        for (auto &column : s.Cells)
+            for (auto &cell : column)
+                if (cell->PIndex == 2)
+                    cell->PIndex = 7;
+    });
+    ASSERT_EQ(table.PositionCount(), 5);
+    EXPECT_EQ(table.Slot(1).CardRect(), table.Slot(0).CardRect());
+    EXPECT_EQ(table.Slot(1).Label, QStringLiteral("2"));
+    EXPECT_TRUE(table.Slot(1).PosText.isEmpty());
+    for (int i = 0; i < table.PositionCount(); ++i)
+        Deal(i, 30 + i);
+    EXPECT_TRUE(table.CheckComplete());
+    const QString rtf = table.ComposeInterpretation(false);
+    for (int label = 1; label <= 5; ++label)
+        EXPECT_TRUE(rtf.contains(QStringLiteral("Позиция карты %1. ").arg(label))) << label;
+}
+
 TEST_F(Table, BracesAndBackslashesOfTextsSurviveTheInterpretation)
 {
     OpenDeck(DemoDeck::File);

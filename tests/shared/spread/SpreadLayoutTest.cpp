@@ -153,6 +153,27 @@ TEST(SpreadLayout, PositionsInDealingOrderWithSignificatorLabels)
     EXPECT_EQ(p.Label, QStringLiteral("S"));
 }
 
+TEST(SpreadLayout, AGapInTheNumberingTakesThePreviousPlace)
+{
+    Spread spread;
+    Build(spread, 4, 4, {{0, 0, 1, 90}, {2, 0, 3, 0}, {3, 3, 4, 0}, {1, 1, 101, 0}});
+    spread.ComputeLayout(100, 160, 1000, 700);
+    const std::vector<LaidPosition> laid = spread.LaidPositions();
+    ASSERT_EQ(laid.size(), 4u);
+    const char *labels[] = {"1", "2", "3", "S"};
+    for (std::size_t i = 0; i < laid.size(); ++i)
+        EXPECT_EQ(laid[i].Label, QLatin1String(labels[i])) << i;
+    // Position 2 has no cell: the first one's place and angle, its own number, no texts.
+    EXPECT_EQ(QRect(laid[1].Left, laid[1].Top, laid[1].CardWidth, laid[1].CardHeight),
+              LaidOut(spread, 0, 0));
+    EXPECT_EQ(laid[1].Angle, 90);
+    EXPECT_EQ(laid[1].OrderIndex, 1);
+    EXPECT_TRUE(laid[1].PosText.isEmpty());
+    EXPECT_TRUE(laid[1].Descs[3].Normal.isEmpty());
+    EXPECT_EQ(laid[2].PosText, QStringLiteral("pos 3"));
+    EXPECT_EQ(laid[3].OrderIndex, 100);
+}
+
 TEST(SpreadLayout, EmptySpreadAndSketch)
 {
     Spread empty;
