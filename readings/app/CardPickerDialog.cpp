@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@ CardPickerDialog::CardPickerDialog(QWidget *parent)
     m_picture->setObjectName(QStringLiteral("ImageCard"));
     m_tabs->addTab(m_picture, QStringLiteral("Карта"));
     connect(m_picture, &PictureView::Pressed, this, [this](Qt::MouseButton) { Finish(); });
+    // The picture is cut to the area it gets, which is known only once the window is laid out.
+    m_picture->installEventFilter(this);
 
     auto *panel = new QWidget(this);
     panel->setFixedWidth(kPanelWidth);
@@ -144,10 +147,19 @@ void CardPickerDialog::ShowSelected()
     }
     const QSize area = m_picture->size().isEmpty() ? QSize(300, 500) : m_picture->size();
     const vtx::CardPicture &picture = m_deck->Card(card).Info.Picture;
-    QImage shown = picture.isNull() ? QImage() : picture.Shrunk(area);
+    QImage shown = picture.isNull()
+                       ? QImage()
+                       : picture.Shrunk(picture.size().scaled(area, Qt::KeepAspectRatio));
     if (!shown.isNull() && m_reversed->isChecked())
         vtx::RotateHalfTurn(shown);
     m_picture->SetPicture(shown);
+}
+
+bool CardPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picture && event->type() == QEvent::Resize)
+        ShowSelected();
+    return QDialog::eventFilter(watched, event);
 }
 
 void CardPickerDialog::Finish()

@@ -35,6 +35,9 @@ public:
     // Replaceable for tests: how the prepared window is run (the default runs exec()).
     static inline std::function<int(CardPickerDialog &window)> Runner;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ShowSelected();
     void Finish();

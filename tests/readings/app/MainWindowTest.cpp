@@ -263,6 +263,28 @@ TEST_F(MainWindowTest, ManualChoiceWindowListsThePileByGroup)
     deck.ReturnCard(40);
 }
 
+TEST_F(MainWindowTest, ManualChoiceWindowShowsTheFirstCardWholeAtOnce)
+{
+    MainWindow &window = Start();
+    CardPickerDialog dialog;
+    dialog.Prepare(window.CurrentDeck());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QSize area = dialog.Picture()->size();
+    const QSize shown = dialog.Picture()->Picture().size();
+    const QSize card = window.CurrentDeck().Card(0).Info.Picture.size();
+    ASSERT_FALSE(shown.isEmpty());
+    // Whole in its area, in the card's proportions, and touching two opposite sides of it.
+    EXPECT_LE(shown.width(), area.width());
+    EXPECT_LE(shown.height(), area.height());
+    EXPECT_TRUE(shown.width() == area.width() || shown.height() == area.height());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), double(card.width()) / card.height(), 0.02);
+    // The same as after another card was picked and the first one again.
+    dialog.Cards()->setCurrentRow(1);
+    dialog.Cards()->setCurrentRow(0);
+    EXPECT_EQ(dialog.Picture()->Picture().size(), shown);
+}
+
 TEST_F(MainWindowTest, SettingsCommandRebuildsTheBackgroundOnlyForANewPicture)
 {
     MainWindow &window = Start();
