@@ -1,5 +1,6 @@
 #include "CardDescriptionView.h"
 
+#include "CloseOnEscape.h"
 #include "LargeCardView.h"
 #include "PictureView.h"
 #include "RtfReader.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -35,6 +37,9 @@ const PageSpec kPages[7] = {
     {"Дополнительно", "Дополнительные значения для некоторых ситуаций"},
     {"О раскладе", "Описание расклада."},
 };
+
+// Room left for a window manager's title bar before the window was first shown.
+constexpr int kTitleBarAllowance = 32;
 
 QRect AvailableScreen()
 {
@@ -84,7 +89,11 @@ CardDescriptionView::CardDescriptionView(QWidget *parent)
         layout->addWidget(title);
         layout->addWidget(m_texts[i], 1);
         m_pages->addTab(page, QString::fromUtf8(kPages[i].caption));
+        m_pages->setTabToolTip(i, QString::fromUtf8(kPages[i].caption));
     }
+    // Below the smallest font, captions are shortened rather than tabs scrolled away.
+    m_pages->setElideMode(Qt::ElideRight);
+    m_pages->setUsesScrollButtons(false);
 
     m_close = new QPushButton(QStringLiteral("Закрыть"), this);
     m_close->setObjectName(QStringLiteral("cxButton1"));
@@ -98,6 +107,7 @@ CardDescriptionView::CardDescriptionView(QWidget *parent)
     layout->addWidget(m_leftPanel);
     layout->addLayout(right, 1);
     resize(769, 343);
+    CloseOnEscape(this);
 }
 
 CardDescriptionView &CardDescriptionView::Instance()
@@ -161,13 +171,35 @@ bool CardDescriptionView::ShowCardDescription(const CardDescription &card,
 
     m_pages->setCurrentIndex(card.Spare1.trimmed().isEmpty() ? 1 : 0);
 
+    // Tall enough for every page's tab, but never beyond the screen with the title bar.
     const QRect screen = AvailableScreen();
-    resize(std::max(769, width()), std::max(343, size.height() + labelHeight + 13));
-    move(screen.center() - rect().center());
+    const int frame = isVisible() ? frameGeometry().height() - height() : kTitleBarAllowance;
+    const int maxWindowHeight = screen.height() - frame;
+    const int besideTabs = m_close->sizeHint().height() + 3 * layout()->spacing() + 8;
+    FitTabs(maxWindowHeight - besideTabs);
+    const int height = std::max({343, size.height() + labelHeight + 13,
+                                 m_pages->tabBar()->sizeHint().height() + besideTabs});
+    resize(std::max(769, width()), std::min(height, maxWindowHeight));
+    // A window's position is that of its frame.
+    move(screen.left() + (screen.width() - width()) / 2,
+         screen.top() + std::max(0, (screen.height() - frame - this->height()) / 2));
     show();
     raise();
     activateWindow();
     return true;
+}
+
+void CardDescriptionView::FitTabs(int height)
+{
+    // On a low screen the tabs take a smaller font before any caption is cut short.
+    QTabBar *tabs = m_pages->tabBar();
+    QFont font = this->font();
+    tabs->setFont(font);
+    for (qreal size = font.pointSizeF(); size > 7 && tabs->sizeHint().height() > height;) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+        tabs->setFont(font);
+    }
 }
 
 void CardDescriptionView::DrawPicture(bool turned)

@@ -38,6 +38,7 @@ public:
 
 private:
     void PicturePressed(Qt::MouseButton button);
+    void FitTabs(int height);
     void DrawPicture(bool turned);
 
     QLabel *m_cardName = nullptr;

@@ -1,6 +1,7 @@
 #include "LargeCardView.h"
 
 #include "CardDescriptionView.h"
+#include "CloseOnEscape.h"
 #include "PictureHelpers.h"
 #include "PictureView.h"
 
@@ -29,6 +30,7 @@ LargeCardView::LargeCardView(QWidget *parent)
     m_pictureView = new PictureView(this);
     m_pictureView->setObjectName(QStringLiteral("Image1"));
     connect(m_pictureView, &PictureView::Pressed, this, &LargeCardView::PicturePressed);
+    CloseOnEscape(this);
 }
 
 LargeCardView &LargeCardView::Instance()

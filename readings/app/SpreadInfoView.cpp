@@ -1,5 +1,6 @@
 #include "SpreadInfoView.h"
 
+#include "CloseOnEscape.h"
 #include "RtfReader.h"
 
 #include <QGuiApplication>
@@ -30,6 +31,7 @@ SpreadInfoView::SpreadInfoView(QWidget *parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(560, 480);
+    CloseOnEscape(this);
 }
 
 SpreadInfoView &SpreadInfoView::Instance()

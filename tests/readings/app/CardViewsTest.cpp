@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace {
 
@@ -182,4 +186,36 @@ TEST_F(CardViews, InformationWindowReplacesItsText)
     EXPECT_TRUE(info.isVisible());
     EXPECT_EQ(info.windowTitle(), "Информация");
     EXPECT_EQ(info.Text()->toPlainText().trimmed(), "Второй.");
+}
+
+TEST_F(CardViews, EscapeClosesEachView)
+{
+    CardDescriptionView &description = CardDescriptionView::Instance();
+    LargeCardView &large = LargeCardView::Instance();
+    SpreadInfoView &info = SpreadInfoView::Instance();
+    const std::pair<QWidget *, std::function<void()>> views[] = {
+        {&description, [&] { description.ShowCardDescription(TwoColourCard(true), {}, true); }},
+        {&large, [&] { large.ShowCardLarge(0, 0, 2000, true, {}, TwoColourCard(true), 2000); }},
+        {&info, [&] { info.ShowRtf("{\\rtf1 Текст.}"); }},
+    };
+    for (const auto &[view, open] : views) {
+        open();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view)) << view->objectName().toStdString();
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(view->isVisible()) << view->objectName().toStdString();
+    }
+}
+
+TEST_F(CardViews, DescriptionShowsEveryTabWithinTheScreen)
+{
+    // Run on a 1366 x 768 screen as well (see CMakeLists): there the tabs barely fit.
+    CardDescriptionView &description = CardDescriptionView::Instance();
+    description.ShowCardDescription(TwoColourCard(true), {}, true);
+    QTest::qWait(0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(description.frameGeometry()));
+    const QTabBar *tabs = description.Pages()->tabBar();
+    EXPECT_LE(tabs->sizeHint().height(), tabs->height()) << "a tab is cut or scrolled away";
 }
