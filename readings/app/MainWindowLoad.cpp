@@ -94,7 +94,9 @@ void MainWindow::LoadSpread(const QString &path)
     LayOutSpread();
     UpdateActions();
 
-    if (isActiveWindow() && CurrentSettings().ShowSpreadInfo)
+    // An open information window never keeps describing the spread that went.
+    const SpreadInfoView *info = SpreadInfoView::Existing();
+    if ((info && info->isVisible()) || (isActiveWindow() && CurrentSettings().ShowSpreadInfo))
         SpreadInfoView::Instance().ShowRtf(SpreadInfoRtf());
 }
 

@@ -3,6 +3,7 @@
 #include "CardsTable.h"
 #include "LargeCardView.h"
 #include "PictureView.h"
+#include "RtfReader.h"
 #include "SettingsDialog.h"
 #include "SpreadInfoView.h"
 #include "shared/deck/QStringPrint.h"
@@ -17,6 +18,8 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace apptest;
@@ -331,6 +334,19 @@ TEST_F(MainWindowTest, ProgressWindowFollowsTheDeckLoading)
     EXPECT_FALSE(window.LoadProgress().isVisible()) << "hidden when the deck is open";
     EXPECT_EQ(window.LoadProgress().Caption()->text(), "Загрузка колоды...");
     EXPECT_TRUE(window.CurrentDeck().IsDeckFile());
+}
+
+TEST_F(MainWindowTest, OpenInformationWindowFollowsAChangeOfSpread)
+{
+    MainWindow &window = Start();
+    Trigger("ActionTAbout");
+    ASSERT_TRUE(SpreadInfoView::Existing() && SpreadInfoView::Existing()->isVisible());
+    QApplication::setActiveWindow(nullptr); // the chooser had the focus
+    window.LoadSpread(PathOf("Arranging\\couple.vxa"));
+    QTextDocument expected;
+    vtx::RtfToDocument(window.Table().SpreadInfoRtf(), expected);
+    EXPECT_FALSE(expected.toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(SpreadInfoView::Existing()->Text()->toPlainText(), expected.toPlainText());
 }
 
 TEST_F(MainWindowTest, ShortHelpFullScreenAndExit)
