@@ -70,6 +70,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_deck->OnEndLoadCard = [this](Deck &, bool newDeck, DeckKind type) {
         DeckLoaded(newDeck, type);
     };
+    m_deck->AnnounceNewDeck = false;
     m_spread = std::make_unique<vtx::Spread>();
 
     CreateActions();
@@ -549,6 +550,15 @@ void MainWindow::FormActivate()
     SpreadInfoView::Instance().ShowRtf(SpreadInfoRtf());
 }
 
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_newDeckToAnnounce) {
+        m_newDeckToAnnounce = false;
+        QTimer::singleShot(0, this, [] { vtx::ShowInformation(Deck::NewDeckMessage()); });
+    }
+}
+
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -589,6 +599,11 @@ void MainWindow::CardLoaded(int progress, int)
 void MainWindow::DeckLoaded(bool newDeck, DeckKind deckType)
 {
     if (newDeck) {
+        // At start the message waits for the window: over the splash it has no owner.
+        if (isVisible())
+            vtx::ShowInformation(Deck::NewDeckMessage());
+        else
+            m_newDeckToAnnounce = true;
         ActionShuffleExecute();
         // Laying out the spread clears the table, which returns to "Выбор": shuffling is
         // asked for again after it.

@@ -138,6 +138,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -247,5 +248,6 @@ private:
     QTimer *m_clockTimer = nullptr;
     bool m_started = false;
     bool m_shuffleAfterLoad = false;
+    bool m_newDeckToAnnounce = false;
     bool m_resizePending = false;
 };

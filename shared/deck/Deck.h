@@ -236,6 +236,7 @@ public:
     // missing or damaged file gives number order, all upright, and IsNewDeck.
     void LoadState();
     bool IsNewDeck() const { return m_isNewDeck; }
+    static QString NewDeckMessage();
 
     // -- Reading state --
     ReadingState State() const { return m_readingState; }
@@ -333,6 +334,8 @@ public:
     BeginLoadCardEvent OnBeginLoadCard;
     LoadCardEvent OnLoadCard;
     EndLoadCardEvent OnEndLoadCard;
+    // Off where the program tells of a new deck itself, once its window is on screen.
+    bool AnnounceNewDeck = true;
 
 private:
     // Opening (DeckOpen.cpp): a fresh deck is read completely and only then takes the place

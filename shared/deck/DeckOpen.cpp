@@ -222,8 +222,13 @@ void Deck::FinishOpening(Deck &opened, const QString &stateFile)
 
     if (OnEndLoadCard)
         OnEndLoadCard(*this, m_isNewDeck, m_deckType);
-    if (m_isNewDeck)
-        vtx::ShowInformation(QString::fromUtf8(kMsgNewDeck));
+    if (m_isNewDeck && AnnounceNewDeck)
+        vtx::ShowInformation(NewDeckMessage());
+}
+
+QString Deck::NewDeckMessage()
+{
+    return QString::fromUtf8(kMsgNewDeck);
 }
 
 bool Deck::LoadDeckFolder(const QString &path)

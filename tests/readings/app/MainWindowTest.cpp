@@ -161,6 +161,19 @@ TEST_F(MainWindowTest, WholeCelticCrossWithTheMouse)
     EXPECT_EQ(window.Surface().Front().copy(area), laidOut.copy(area));
 }
 
+TEST_F(MainWindowTest, NewDeckMessageComesOnceTheWindowIsShown)
+{
+    CurrentSettings() = ProgramSettings::Read();
+    MainWindow window;
+    ASSERT_TRUE(window.CurrentDeck().IsNewDeck());
+    EXPECT_FALSE(m_sink.Texts().contains(Deck::NewDeckMessage())) << "over the splash";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(m_sink.Texts().count(Deck::NewDeckMessage()), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(m_sink.Texts().count(Deck::NewDeckMessage()), 1);
+}
+
 TEST_F(MainWindowTest, SubsetCommandsAndTheDeckMenu)
 {
     MainWindow &window = Start();
