@@ -2,7 +2,7 @@
 # The shared folders are layers, lowest first; a file may include the headers of its own
 # layer and of those below it, never of one above (that would make a circle of libraries).
 cmake_policy(SET CMP0057 NEW)
-set(layers shared/base shared/pictures shared/deck shared/spread)
+set(layers shared/base shared/pictures shared/deck shared/spread shared/widgets)
 set(failures "")
 list(LENGTH layers count)
 math(EXPR last "${count} - 1")
@@ -41,12 +41,12 @@ endforeach()
 message(STATUS "Layers hold: ${layers}")
 
 # readings/data is headless: no header of Qt Widgets, and none of the folders that hold
-# windows.
+# windows or their helpers.
 if(WIDGETS_DIR)
   file(GLOB widget_headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/Q*)
 endif()
 set(window_headers "")
-foreach(folder readings/dialogs readings/table readings/app)
+foreach(folder shared/widgets readings/dialogs readings/table readings/app)
   file(GLOB headers RELATIVE ${SOURCE}/${folder} ${SOURCE}/${folder}/*.h)
   list(APPEND window_headers ${headers})
 endforeach()

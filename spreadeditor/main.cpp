@@ -5,6 +5,7 @@
 #include "DemoContent.h"
 #include "EditorUi.h"
 #include "PositionDescriptionDialog.h"
+#include "QtTranslations.h"
 #include "SpreadEditorWindow.h"
 #include "SpreadPropertiesDialog.h"
 #include "SpreadSketchView.h"
@@ -131,6 +132,7 @@ int main(int argc, char **argv)
     }
 
     QApplication app(argc, argv);
+    vtx::InstallQtTranslations(app);
     QApplication::setOrganizationName(QStringLiteral("NoxGroup"));
     QApplication::setApplicationName(QStringLiteral("Vaticinatorix"));
     QApplication::setApplicationDisplayName(QStringLiteral("VX - Редактор раскладов"));

@@ -2,6 +2,7 @@
 // "--screenshot DIR" saves the window on each page as PNGs with the demo deck and exits.
 #include "ContentSeed.h"
 #include "DeckCreatorWindow.h"
+#include "QtTranslations.h"
 #include "vtxUtils.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ public:
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    vtx::InstallQtTranslations(app);
     QApplication::setOrganizationName(QStringLiteral("NoxGroup"));
     QApplication::setApplicationName(QStringLiteral("Vaticinatorix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/VXDeckCreator.svg")));

@@ -1,6 +1,7 @@
 #include "ArchiveWindow.h"
 
 #include "DeckRegistry.h"
+#include "ScreenFit.h"
 #include "WindowGuard.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ ArchiveWindow::ArchiveWindow(DeckRegistry &decks, const QString &programFolder, 
     layout->addWidget(m_log, 2);
     layout->addWidget(status);
     resize(620, 420);
+    vtx::FitToAvailableScreen(this);
 }
 
 ArchiveWindow::~ArchiveWindow() = default;

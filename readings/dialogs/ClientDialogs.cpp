@@ -2,6 +2,7 @@
 
 #include "DialogUtil.h"
 #include "ReadingsDatabase.h"
+#include "ScreenFit.h"
 #include "SqlSupport.h"
 
 #include <QFormLayout>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +38,49 @@ QLineEdit *NewField(QWidget *parent, const char *name, int maxLength)
     edit->setMaxLength(maxLength);
     return edit;
 }
+
+// The date as typed; empty when no digit was typed (the field then shows only its mask).
+QString EnteredDate(const QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) ? text
+                                                                                      : QString();
+}
+
+// A date typed digit by digit ("14031985"), the dots filled in by the mask; clearing the
+// field leaves no date at all.
+class DateField : public QLineEdit
+{
+public:
+    DateField(QWidget *parent, const char *name)
+        : QLineEdit(parent)
+    {
+        setObjectName(QLatin1String(name));
+        setInputMask(QStringLiteral("99.99.9999;_"));
+        setClearButtonEnabled(true);
+        setToolTip(QStringLiteral("дд.мм.гггг"));
+    }
+
+protected:
+    // An empty field is typed into from its start, wherever it was clicked.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        ToStartWhenEmpty();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseReleaseEvent(event);
+        ToStartWhenEmpty();
+    }
+
+private:
+    void ToStartWhenEmpty()
+    {
+        if (EnteredDate(this).isEmpty())
+            setCursorPosition(0);
+    }
+};
 
 } // namespace
 
@@ -81,8 +127,7 @@ ClientDialog::ClientDialog(ReadingsDatabase &dm, QWidget *parent)
     addRow(0, 0, QStringLiteral("Фамилия"), NewField(this, "SurName", kNameLength), 2);
     addRow(1, 0, QStringLiteral("Имя"), NewField(this, "FirstName", kNameLength), 2);
     addRow(2, 0, QStringLiteral("Отчество"), NewField(this, "LastName", kNameLength), 2);
-    QLineEdit *date = NewField(this, "Data", 10);
-    date->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    QLineEdit *date = new DateField(this, "Data");
     QLineEdit *time = NewField(this, "Time", 5);
     time->setPlaceholderText(QStringLiteral("чч:мм"));
     addRow(3, 0, QStringLiteral("День рождения"), date, 1);
@@ -105,6 +150,7 @@ ClientDialog::ClientDialog(ReadingsDatabase &dm, QWidget *parent)
     layout->addStretch(1);
     layout->addWidget(buttons);
     resize(460, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 QLineEdit *ClientDialog::Field(const char *name) const
@@ -146,10 +192,10 @@ Client ClientDialog::EditedClient() const
     client.SurName = Field("SurName")->text();
     client.FirstName = Field("FirstName")->text();
     client.LastName = Field("LastName")->text();
-    client.Data = QDate::fromString(Field("Data")->text().trimmed(), QLatin1String(kDateFormat));
+    const QString date = EnteredDate(Field("Data"));
+    client.Data = QDate::fromString(date, QLatin1String(kDateFormat));
     if (!client.Data.isValid())
-        client.Data =
-            QDate::fromString(Field("Data")->text().trimmed(), QStringLiteral("d.M.yyyy"));
+        client.Data = QDate::fromString(date, QStringLiteral("d.M.yyyy"));
     client.Time = QTime::fromString(Field("Time")->text().trimmed(), QStringLiteral("H:mm"));
     client.SceneBirth = Field("SceneBirth")->text();
     client.Address = Field("Address")->text();
@@ -171,10 +217,10 @@ void ClientDialog::done(int result)
     if (result == QDialog::Accepted) {
         const Client client = EditedClient();
         // A date or time the form cannot read is refused rather than dropped unseen.
-        if (!Field("Data")->text().trimmed().isEmpty() && !client.Data.isValid()) {
+        if (!EnteredDate(Field("Data")).isEmpty() && !client.Data.isValid()) {
             vtx::ShowError(QStringLiteral("День рождения «%1» не является датой "
                                           "(дд.мм.гггг).")
-                               .arg(Field("Data")->text()));
+                               .arg(EnteredDate(Field("Data"))));
             Field("Data")->setFocus();
             return;
         }
@@ -232,6 +278,7 @@ ClientListDialog::ClientListDialog(ReadingsDatabase &dm, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(row);
     resize(720, 420);
+    vtx::FitToAvailableScreen(this);
 }
 
 ClientDialog *ClientListDialog::ClientForm()

@@ -6,11 +6,13 @@
 #include "DeckRegistry.h"
 #include "DeckRemoval.h"
 #include "DescriptionFile.h"
+#include "DialogUtil.h"
 #include "JpegCodec.h"
 #include "PictureHelpers.h"
 #include "QueryModel.h"
 #include "RtfReader.h"
 #include "RtfText.h"
+#include "ScreenFit.h"
 #include "SqlSupport.h"
 #include "WindowGuard.h"
 
@@ -153,6 +155,7 @@ DeckChooserDialog::DeckChooserDialog(DeckRegistry &decks, const QString &program
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    vtx::FitToAvailableScreen(this);
 }
 
 DeckChooserDialog::~DeckChooserDialog() = default;
@@ -300,13 +303,12 @@ void DeckChooserDialog::RowChanged()
     const QString deckFile = vtx::ResolvePath(cards, dirName + '\\' + dirName + ".vxk");
     if (vxdb::IsSafeFolderName(dirName) && QFileInfo(deckFile).isFile()) {
         m_deckPath = deckFile;
-        vtx::RtfToDocument(vtx::DeckDescriptionRtf(deckFile), *m_description->document());
+        vxdlg::ShowDescription(m_description, vtx::DeckDescriptionRtf(deckFile));
     } else {
         const QString folder = QFileInfo(entry.source).absolutePath();
         m_deckPath = folder + QStringLiteral("/DeckState.dat");
-        vtx::RtfToDocument(
-            vtx::FolderDeckDescriptionRtf(vtx::ResolvePath(folder, QStringLiteral("info.dat"))),
-            *m_description->document());
+        vxdlg::ShowDescription(m_description, vtx::FolderDeckDescriptionRtf(vtx::ResolvePath(
+                                                  folder, QStringLiteral("info.dat"))));
     }
     m_choose->setEnabled(!entry.source.isEmpty() && QFileInfo(entry.source).isFile());
 }

@@ -2,6 +2,7 @@
 
 #include "DeckRegistry.h"
 #include "DeckRemoval.h"
+#include "ScreenFit.h"
 #include "WindowGuard.h"
 
 #include <QCheckBox>
@@ -79,6 +80,7 @@ DeckParametersDialog::DeckParametersDialog(DeckRegistry &decks, QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
     resize(480, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 DeckParametersDialog::~DeckParametersDialog() = default;

@@ -1,13 +1,18 @@
 #pragma once
 // Small pieces the storage dialogs share: errors of a handler shown instead of escaping it,
-// the list grid, and the OK/Cancel buttons.
+// the list grid, the OK/Cancel buttons and the description boxes.
 
+#include "RtfReader.h"
 #include "vtxUtils.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <exception>
 
@@ -45,6 +50,23 @@ inline QDialogButtonBox *NewOkCancel(QWidget *parent)
     box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("ButtonCancel"));
     return box;
+}
+
+// Shows a description in a box beside a list, from its beginning. Justified paragraphs are
+// set ragged right: in a box this narrow justification opens wide gaps between the words.
+inline void ShowDescription(QTextEdit *box, const QString &rtf)
+{
+    QTextDocument &document = *box->document();
+    vtx::RtfToDocument(rtf, document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (format.alignment() & Qt::AlignJustify) {
+            format.setAlignment(Qt::AlignLeft);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    // The box's own cursor stayed behind the inserted text, which scrolled to the end.
+    box->moveCursor(QTextCursor::Start);
 }
 
 } // namespace vxdlg

@@ -1,13 +1,18 @@
 #include "OpenReadingDialog.h"
 
 #include "DialogUtil.h"
+#include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
+#include "ScreenFit.h"
 #include "SqlSupport.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QSettings>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,11 @@ struct ReadingColumn
 const ReadingColumn kReadingColumns[] = {{"Дата", "Data"},         {"Время", "Time"},
                                          {"Клиент", nullptr},      {"Вопрос", "Question"},
                                          {"Расклад", "Arranging"}, {"Колода", "Deck"}};
+constexpr int kQuestionColumn = 3;
+// A column fitted to its longest text stays within this, so that the question keeps room.
+constexpr int kWidestFittedColumn = 260;
+// The widths the user gave the columns, every column's in list order ("80,50,…").
+const char *const kColumnWidthsKey = "OpenReadingColumns";
 
 } // namespace
 
@@ -61,9 +71,14 @@ OpenReadingDialog::OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     m_model = new ReadingsModel(this);
     m_grid = vxdlg::NewGrid(this, "GridReadings");
     m_grid->setModel(m_model);
+    // The question takes what the other columns leave; those the user can widen.
     QHeaderView *header = m_grid->horizontalHeader();
-    for (int column : {0, 1})
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(kQuestionColumn, QHeaderView::Stretch);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_fittingColumns && column != kQuestionColumn)
+            m_columnsSetByUser = true;
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
 
     m_keepDeck = new QCheckBox(QStringLiteral("Оставить текущую колоду"), this);
@@ -86,7 +101,8 @@ OpenReadingDialog::OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(row);
-    resize(880, 460);
+    resize(1000, 500);
+    vtx::FitToAvailableScreen(this);
 }
 
 void OpenReadingDialog::Reopen()
@@ -98,11 +114,58 @@ void OpenReadingDialog::Reopen()
     m_model->SetClientNames(names);
     m_model->SetStatement(m_dm.Database(), ReadingsDatabase::SqlReadingsList());
     m_model->Reopen();
+    if (!m_columnsSetByUser)
+        FitColumns();
     if (m_model->rowCount() > 0) {
         m_grid->setCurrentIndex(m_model->index(0, 0));
         m_grid->selectRow(0);
         m_grid->scrollToTop();
     }
+}
+
+QList<int> OpenReadingDialog::StoredColumnWidths() const
+{
+    const QString text =
+        vxsettings::OpenParams()->value(QLatin1String(kColumnWidthsKey)).toString();
+    QList<int> widths;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int width = part.trimmed().toInt(&ok);
+        if (!ok || width < 0 || width > 10000)
+            return {};
+        widths << width;
+    }
+    return widths.size() == m_model->columnCount() ? widths : QList<int>();
+}
+
+void OpenReadingDialog::FitColumns()
+{
+    const QList<int> stored = StoredColumnWidths();
+    QHeaderView *header = m_grid->horizontalHeader();
+    m_fittingColumns = true;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column == kQuestionColumn)
+            continue;
+        if (!stored.isEmpty()) {
+            header->resizeSection(column, std::max(stored[column], header->minimumSectionSize()));
+        } else {
+            m_grid->resizeColumnToContents(column);
+            if (header->sectionSize(column) > kWidestFittedColumn)
+                header->resizeSection(column, kWidestFittedColumn);
+        }
+    }
+    m_fittingColumns = false;
+}
+
+void OpenReadingDialog::StoreColumnWidths()
+{
+    if (!m_columnsSetByUser)
+        return;
+    QStringList widths;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        widths << QString::number(m_grid->horizontalHeader()->sectionSize(column));
+    vxsettings::OpenParams()->setValue(QLatin1String(kColumnWidthsKey), widths.join(','));
+    m_columnsSetByUser = false;
 }
 
 int OpenReadingDialog::CurrentRow() const
@@ -138,6 +201,7 @@ std::optional<ChosenReading> OpenReadingDialog::ChooseSavedReading()
 {
     Reopen();
     const bool chosen = exec() == QDialog::Accepted;
+    StoreColumnWidths();
     std::optional<ChosenReading> result;
     if (chosen)
         result = CurrentChoice();

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 
 #include <optional>
 
@@ -62,12 +63,21 @@ public:
     QCheckBox *KeepCurrentDeck() const { return m_keepDeck; }
     ReadingsModel *Model() const { return m_model; }
 
+    // The columns fitted to their texts, or as the user last set them (kept in the
+    // settings); the question stretches over the rest.
+    void FitColumns();
+    // Keeps the widths the user gave the columns while the list was shown.
+    void StoreColumnWidths();
+
 private:
     int CurrentRow() const;
+    QList<int> StoredColumnWidths() const;
 
     ReadingsDatabase &m_dm;
     QString m_programFolder;
     ReadingsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QCheckBox *m_keepDeck = nullptr;
+    bool m_fittingColumns = false;
+    bool m_columnsSetByUser = false;
 };

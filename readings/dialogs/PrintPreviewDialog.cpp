@@ -1,5 +1,6 @@
 #include "PrintPreviewDialog.h"
 
+#include "ScreenFit.h"
 #include "vtxUtils.h"
 
 #include <QAction>
@@ -140,6 +141,7 @@ PrintPreviewDialog::PrintPreviewDialog(QWidget *parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(status);
     resize(1000, 750);
+    vtx::FitToAvailableScreen(this);
 }
 
 PrintPreviewDialog::~PrintPreviewDialog()

@@ -3,6 +3,7 @@
 #include "ClientDialogs.h"
 #include "DialogUtil.h"
 #include "ReadingsDatabase.h"
+#include "ScreenFit.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -79,6 +80,7 @@ SaveReadingDialog::SaveReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     layout->addStretch(1);
     layout->addWidget(buttons);
     resize(520, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 ClientListDialog *SaveReadingDialog::Clients()

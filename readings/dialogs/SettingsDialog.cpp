@@ -1,5 +1,7 @@
 #include "SettingsDialog.h"
 
+#include "ScreenFit.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -82,6 +84,7 @@ SettingsDialog::SettingsDialog(QWidget *parent, bool takeLast)
     layout->addWidget(reading);
     layout->addWidget(buttons);
     setMinimumWidth(420);
+    vtx::FitToAvailableScreen(this);
 
     LoadSettings(takeLast);
 }

@@ -2,7 +2,9 @@
 
 #include "ArchiveWindow.h"
 #include "DeckRegistry.h"
+#include "DialogUtil.h"
 #include "RtfReader.h"
+#include "ScreenFit.h"
 #include "Spread.h"
 #include "SpreadRegistry.h"
 #include "SqlSupport.h"
@@ -69,6 +71,7 @@ FolderNameDialog::FolderNameDialog(QWidget *parent)
     layout->addWidget(m_name);
     layout->addWidget(OkCancel(this));
     resize(320, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 // ---- ChooseFolderDialog --------------------------------------------------------------------
@@ -90,6 +93,7 @@ ChooseFolderDialog::ChooseFolderDialog(SpreadRegistry &spreads, QWidget *parent)
     layout->addWidget(m_list);
     layout->addWidget(OkCancel(this));
     resize(300, 360);
+    vtx::FitToAvailableScreen(this);
 }
 
 void ChooseFolderDialog::Prepare(int groupId)
@@ -245,6 +249,7 @@ SpreadChooserDialog::SpreadChooserDialog(SpreadRegistry &spreads, DeckRegistry &
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     resize(720, 560);
+    vtx::FitToAvailableScreen(this);
 }
 
 SpreadChooserDialog::~SpreadChooserDialog() = default;
@@ -350,7 +355,20 @@ void SpreadChooserDialog::Locate(const std::function<bool(const Row &)> &match)
             return;
         }
     }
-    SetCurrentRow(m_rows.empty() ? -1 : 0);
+    SetCurrentRow(FirstSpreadRow());
+}
+
+int SpreadChooserDialog::FirstSpreadRow() const
+{
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *folder = m_tree->topLevelItem(i);
+        for (int c = 0; c < folder->childCount(); ++c) {
+            const int row = folder->child(c)->data(0, kRowRole).toInt();
+            if (row >= 0 && m_rows[size_t(row)].id != 0)
+                return row;
+        }
+    }
+    return m_rows.empty() ? -1 : 0;
 }
 
 int SpreadChooserDialog::CurrentGroupId() const
@@ -405,7 +423,7 @@ void SpreadChooserDialog::RowChanged()
     }
     m_spread->RenderSketch(m_sketch, QSize(30, 40), m_sketchView->size());
     m_sketchView->setPixmap(QPixmap::fromImage(m_sketch));
-    vtx::RtfToDocument(m_spread->GetDescriptionRtf(), *m_description->document());
+    vxdlg::ShowDescription(m_description, m_spread->GetDescriptionRtf());
     m_path = path;
     m_choose->setEnabled(true);
     m_sketchView->show();
@@ -415,9 +433,29 @@ void SpreadChooserDialog::RowChanged()
 void SpreadChooserDialog::Prepare(const QString &path)
 {
     m_spreads.EnsureRegistry();
-    const std::optional<QString> relative = m_spreads.RelativeName(path);
-    const QString name = relative.value_or(QString());
+    QString name = m_spreads.RelativeName(path).value_or(QString());
+    // An exchange file is never registered: the chooser starts on the spread its reading
+    // was made on.
+    if (m_spreads.FindSpreadId(name) == -1)
+        name = ExchangeSpreadName(path);
     Locate([&](const Row &row) { return row.id != 0 && row.fileName == name; });
+}
+
+QString SpreadChooserDialog::ExchangeSpreadName(const QString &path)
+{
+    if (vtx::Spread::DetectFormat(path) != vtx::kChunkSpread)
+        return {};
+    vtx::Spread exchange;
+    try {
+        exchange.LoadFromFile(path);
+    } catch (const vtx::VtxError &) {
+        return {};
+    }
+    if (exchange.ExportCount <= 0)
+        return {};
+    return QString(exchange.ExportSpreadFile)
+        .replace(QLatin1Char('/'), QLatin1Char('\\'))
+        .toUpper();
 }
 
 bool SpreadChooserDialog::ChooseSpread(QString &path)
@@ -437,10 +475,26 @@ void SpreadChooserDialog::ChooseExecute()
 
 void SpreadChooserDialog::ActionAttachSpreadExecute()
 {
+    std::vector<int> known;
+    for (const Row &row : m_rows)
+        known.push_back(row.id);
     OpenZipWindow(ZipWindow());
     m_spreads.RefreshRegistry(true, true);
     Reopen();
-    SetCurrentRow(int(m_rows.size()) - 1);
+    // The spread just attached becomes current; without one, the last row that holds a
+    // spread (a folder's empty row offers nothing to choose).
+    int current = -1;
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        const int id = m_rows[size_t(i)].id;
+        if (id != 0 && std::find(known.begin(), known.end(), id) == known.end() &&
+            (current < 0 || id > m_rows[size_t(current)].id))
+            current = i;
+    }
+    for (int i = int(m_rows.size()) - 1; i >= 0 && current < 0; --i) {
+        if (m_rows[size_t(i)].id != 0)
+            current = i;
+    }
+    SetCurrentRow(current >= 0 ? current : int(m_rows.size()) - 1);
 }
 
 void SpreadChooserDialog::ActionCreateFolderExecute()

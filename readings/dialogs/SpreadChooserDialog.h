@@ -103,7 +103,12 @@ public:
 
 private:
     void Reopen();
+    // Reopens the list on the first row that matches, else on the first spread shown.
     void Locate(const std::function<bool(const Row &)> &match);
+    int FirstSpreadRow() const;
+    // The registered name of the spread an exchange file's reading was made on; empty for
+    // any other file.
+    static QString ExchangeSpreadName(const QString &path);
     void RowChanged();
     void ChooseExecute();
     int CurrentGroupId() const;

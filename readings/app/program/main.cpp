@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "ProgramHooks.h"
 #include "ProgramSettings.h"
+#include "QtTranslations.h"
 #include "ScreenshotRun.h"
 #include "VtxApplication.h"
 
@@ -15,6 +16,7 @@
 int main(int argc, char **argv)
 {
     VtxApplication app(argc, argv);
+    vtx::InstallQtTranslations(app);
     VtxApplication::SetUpProgram();
 
     QCommandLineParser parser;

@@ -3,6 +3,8 @@
 #include "DeckParametersDialog.h"
 #include "DeckRegistry.h"
 #include "DeckRemoval.h"
+#include "ExchangeFile.h"
+#include "Spread.h"
 #include "SpreadChooserDialog.h"
 #include "SpreadRegistry.h"
 #include "ZipArchive.h"
@@ -18,8 +20,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -384,6 +389,95 @@ TEST_F(Choosers, SpreadChooserGroupsByFolder)
     QString path = PathOf("Arranging/three.vxa");
     QTimer::singleShot(0, &form, [&] {
         ClickItem(form.Tree(), form.Tree()->topLevelItem(0)->child(0));
+        Click(form.findChild<QPushButton *>("ButtonChoose"));
+        if (form.isVisible())
+            form.reject();
+    });
+    ASSERT_TRUE(form.ChooseSpread(path));
+    EXPECT_EQ(path, PathOf("Arranging/Extra/week.vxa"));
+}
+
+// The description box opens on its first line, with no justified paragraph.
+void ExpectDescriptionFromItsTop(QWidget &form)
+{
+    auto *box = form.findChild<QTextEdit *>("RichDescription");
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(box->document()->characterCount(), 1);
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(box->textCursor().position(), 0);
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        EXPECT_FALSE(b.blockFormat().alignment() & Qt::AlignJustify) << b.text().toStdString();
+}
+
+TEST_F(Choosers, DescriptionsOpenAtTheirTopWithoutJustifiedGaps)
+{
+    SpreadChooserDialog spreads(m_spreads, m_decks, Folder());
+    spreads.resize(720, 560);
+    spreads.Prepare(PathOf("Arranging/three.vxa"));
+    spreads.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&spreads));
+    auto *box = spreads.findChild<QTextEdit *>("RichDescription");
+    ASSERT_GT(box->verticalScrollBar()->maximum(), 0) << "a description longer than its box";
+    ExpectDescriptionFromItsTop(spreads);
+    // Scrolled down, then another spread: its description starts at the top again.
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    ClickItem(spreads.Tree(), spreads.Tree()->topLevelItem(0)->child(0));
+    ExpectDescriptionFromItsTop(spreads);
+    Shoot(spreads, "spread-description");
+
+    DeckChooserDialog decks(m_decks, Folder());
+    decks.Prepare(DeckFile());
+    decks.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&decks));
+    ExpectDescriptionFromItsTop(decks);
+}
+
+TEST_F(Choosers, SpreadChooserStartsOnASpreadThatCanBeChosen)
+{
+    // An imported exchange file is the current spread, outside the registry: the chooser
+    // starts on the spread its reading was made on.
+    vtx::Spread week;
+    week.LoadFromFile(PathOf("Arranging/Extra/week.vxa"));
+    const QString exchange = Outside("reading.vxe");
+    WriteExchangeFile(week, {vtx::ExchangeRecord{0, 5, 0, -1, 0, 0}}, {QString()}, "DemoFile",
+                      "Extra\\week.vxa", exchange);
+    const QString gone = Outside("gone.vxe");
+    WriteExchangeFile(week, {vtx::ExchangeRecord{0, 5, 0, -1, 0, 0}}, {QString()}, "DemoFile",
+                      "Removed\\gone.vxa", gone);
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString expected; // the registered name; empty: any spread
+    };
+    const Case cases[] = {
+        {"a registered spread", PathOf("Arranging/three.vxa"), "THREE.VXA"},
+        {"an exchange file", exchange, "EXTRA\\WEEK.VXA"},
+        {"an exchange file of a spread not installed here", gone, {}},
+        {"a file that is gone", Outside("missing.vxa"), {}},
+    };
+    SpreadChooserDialog form(m_spreads, m_decks, Folder());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Prepare(c.path);
+        const int row = form.CurrentRow();
+        ASSERT_GE(row, 0);
+        EXPECT_NE(form.Rows()[size_t(row)].id, 0) << "not the empty row of a folder";
+        EXPECT_FALSE(form.Tree()->currentItem()->text(0).isEmpty());
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(form.Rows()[size_t(row)].fileName, c.expected);
+        }
+        EXPECT_TRUE(form.ChooseEnabled());
+        EXPECT_TRUE(form.SketchVisible());
+    }
+    EXPECT_TRUE(m_sink.entries.empty());
+
+    // Chosen with "Выбрать", the spread is the file itself, not the exchange file.
+    QString path = exchange;
+    QTimer::singleShot(0, &form, [&] {
         Click(form.findChild<QPushButton *>("ButtonChoose"));
         if (form.isVisible())
             form.reject();

@@ -1,65 +1,25 @@
 // The client list and the client form, driven with the mouse and the keyboard.
 #include "ClientDialogs.h"
 #include "ReadingsDatabase.h"
+#include "SqlSupport.h"
 #include "readings/data/StorageTestUtil.h"
+#include "readings/dialogs/DialogTestUtil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
 using namespace storagetest;
 
-namespace {
-
-// Runs f once a new modal dialog is up; one that f leaves open is closed, so that a failing
-// test cannot hang.
-void WhenShown(std::function<void()> f)
-{
-    QWidget *before = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [f = std::move(f), before] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr &&
-                    QApplication::activeModalWidget() != before);
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        f();
-        if (QApplication::activeModalWidget() == dialog) {
-            ADD_FAILURE() << "dialog left open: " << dialog->windowTitle().toStdString();
-            static_cast<QDialog *>(dialog)->reject();
-        }
-    });
-}
-
-void Type(QWidget *widget, const QString &text)
-{
-    widget->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-void Click(QWidget *dialog, const char *button)
-{
-    QList<QPushButton *> found = dialog->findChildren<QPushButton *>(QLatin1String(button));
-    // The dialog's own button, not one of a dialog it owns.
-    for (QPushButton *b : found) {
-        if (b->window() == dialog) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << button;
-}
-
-} // namespace
+using namespace dialogtest;
 
 class ClientDialogs : public ProgramFolder
 {
@@ -153,4 +113,63 @@ TEST_F(ClientDialogs, AddedAndChangedClientsBecomeCurrentInSurnameOrder)
     EXPECT_EQ(added.Data, QDate(1990, 11, 7));
     EXPECT_EQ(added.Time, QTime(5, 45));
     EXPECT_EQ(ClientDisplayName(added), "Антонова Вера, Омск");
+}
+
+TEST_F(ClientDialogs, BirthDateIsTypedAsDigitsOrLeftEmpty)
+{
+    struct Case
+    {
+        const char *typed;
+        QDate stored; // invalid: no date
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"14031985", QDate(1985, 3, 14), "14.03.1985"},
+        {"07.11.1990", QDate(1990, 11, 7), "07.11.1990"},
+        {"", QDate(), ""},
+    };
+    ClientDialog form(m_dm);
+    std::vector<int> ids;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        WhenShown([&] {
+            Type(form.Field("SurName"), "Белова");
+            Type(form.Field("Data"), c.typed);
+            Click(&form, "ButtonOk");
+        });
+        const int id = form.EditClient(-1);
+        ASSERT_GE(id, 0);
+        ids.push_back(id);
+        const std::optional<Client> saved = m_dm.FindClient(id);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->Data, c.stored);
+        // The table keeps its own text of the date, as before.
+        QSqlQuery raw(m_dm.Database());
+        ASSERT_TRUE(raw.exec(QStringLiteral("SELECT Data FROM Clients WHERE ID=%1").arg(id)));
+        ASSERT_TRUE(raw.next());
+        EXPECT_EQ(raw.value(0).toString(), vxdb::DateText(c.stored));
+
+        // Read back into the form as typed.
+        ASSERT_TRUE(form.Prepare(id));
+        EXPECT_EQ(form.EditedClient().Data, c.stored);
+        if (c.stored.isValid()) {
+            EXPECT_EQ(form.Field("Data")->text(), c.shown);
+        }
+    }
+    EXPECT_TRUE(m_sink.entries.empty());
+
+    // The field's clear button takes the date away again.
+    const int id = ids.front();
+    WhenShown([&] {
+        QLineEdit *date = form.Field("Data");
+        EXPECT_EQ(date->text(), "14.03.1985");
+        auto *clear = date->findChild<QToolButton *>();
+        ASSERT_NE(clear, nullptr);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        EXPECT_TRUE(form.EditedClient().Data.isNull());
+        SaveShot(form, "client-form-no-date");
+        Click(&form, "ButtonOk");
+    });
+    EXPECT_EQ(form.EditClient(id), id);
+    EXPECT_FALSE(m_dm.FindClient(id)->Data.isValid());
 }
