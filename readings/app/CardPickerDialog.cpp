@@ -3,6 +3,7 @@
 #include "Deck.h"
 #include "PictureHelpers.h"
 #include "PictureView.h"
+#include "ScreenFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,6 +109,8 @@ void CardPickerDialog::Prepare(Deck &deck)
         deck.CardHeight() > 0 ? deck.CardWidth() * height / deck.CardHeight() : height * 3 / 5;
     setGeometry(screen.left() + (screen.width() - pictureWidth - kPanelWidth) / 2, screen.top(),
                 pictureWidth + kPanelWidth, height);
+    // As high as the screen, its title bar included.
+    vtx::FitToAvailableScreen(this);
     m_reversed->setChecked(false);
     m_groups->button(0)->setChecked(true);
     ChooseGroup(0);

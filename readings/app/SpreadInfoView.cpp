@@ -2,6 +2,7 @@
 
 #include "CloseOnEscape.h"
 #include "RtfReader.h"
+#include "ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -31,6 +32,7 @@ SpreadInfoView::SpreadInfoView(QWidget *parent)
     layout->addWidget(m_text, 1);
     layout->addWidget(close, 0, Qt::AlignRight);
     resize(560, 480);
+    vtx::FitToAvailableScreen(this);
     CloseOnEscape(this);
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -286,6 +287,8 @@ TEST_F(MainWindowTest, ManualChoiceWindowShowsTheFirstCardWholeAtOnce)
     dialog.Prepare(window.CurrentDeck());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << "the buttons below are reachable";
     const QSize area = dialog.Picture()->size();
     const QSize shown = dialog.Picture()->Picture().size();
     const QSize card = window.CurrentDeck().Card(0).Info.Picture.size();
