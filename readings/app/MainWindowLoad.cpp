@@ -8,6 +8,7 @@
 #include "PaintBox.h"
 #include "PictureHelpers.h"
 #include "ProgramSettings.h"
+#include "SingleInstance.h"
 #include "SpreadInfoView.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@ void MainWindow::LoadDeck(const QString &deckPath, bool isDeckFile)
     CardDescriptionView::Destroy();
 
     const bool opened = m_deck->OpenDeck(deckPath, isDeckFile);
+    SingleInstance::PublishOpenDeck(m_deck->DeckFileName());
     m_loadProgress->hide();
     if (!opened && m_deck->DeckFileName() == QLatin1String("default.dll")) {
         // Nothing could be opened at all: the table stays empty.

@@ -1,5 +1,6 @@
 #include "ArchiveAttach.h"
 
+#include "DataFolderLock.h"
 #include "DeckRegistry.h"
 #include "SpreadRegistry.h"
 #include "SqlSupport.h"
@@ -197,6 +198,10 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
         return result;
     };
 
+    // Another install at the same time would mix its files with these.
+    DataFolderLock lock(m_programFolder);
+    if (!lock.Acquire())
+        return reject(lock.BusyMessage(), false);
     m_decks.EnsureDeckRegistry();
     const QString target = TargetFolder();
     if (!QDir().mkpath(target))

@@ -1,5 +1,6 @@
 #include "DeckRemoval.h"
 
+#include "DataFolderLock.h"
 #include "DeckRegistry.h"
 #include "SqlSupport.h"
 #include "vtxUtils.h"
@@ -49,9 +50,9 @@ bool DeleteContents(const QString &folder, QString *error)
     return true;
 }
 
-} // namespace
-
-bool IsDeckInUse(const QString &currentDeckPath, const QString &cardsFolder, const QString &dirName)
+// Whether currentDeckPath lies in the folder cardsFolder/dirName, compared without regard to
+// case.
+bool OpensDeckIn(const QString &currentDeckPath, const QString &cardsFolder, const QString &dirName)
 {
     if (currentDeckPath.isEmpty() || dirName.isEmpty())
         return false;
@@ -63,6 +64,19 @@ bool IsDeckInUse(const QString &currentDeckPath, const QString &cardsFolder, con
     const QString a = QFileInfo(folder).canonicalFilePath();
     const QString b = QFileInfo(vtx::ResolvePath(cardsFolder, dirName)).canonicalFilePath();
     return !a.isEmpty() && SameFolder(a, b);
+}
+
+} // namespace
+
+bool IsDeckInUse(const QString &currentDeckPath, const QString &cardsFolder, const QString &dirName)
+{
+    if (dirName.isEmpty())
+        return false;
+    if (OpensDeckIn(currentDeckPath, cardsFolder, dirName))
+        return true;
+    // The deck a readings program has open, whichever program asks.
+    return OpensDeckIn(OpenDeckOfRunningProgram(QFileInfo(cardsFolder).absolutePath()), cardsFolder,
+                       dirName);
 }
 
 bool ArchiveDeckFolder(const QString &archivePath, const QString &folder, QString *error,
@@ -101,6 +115,11 @@ RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &cur
                                  const vtx::ZipProgress &progress)
 {
     RemoveResult result;
+    DataFolderLock lock(QFileInfo(decks.CardsFolder()).absolutePath());
+    if (!lock.Acquire()) {
+        result.error = lock.BusyMessage();
+        return result;
+    }
     const DeckRow row = decks.ReadDeckRow(id);
     if (row.Id == -1) {
         result.error = QStringLiteral("Колода не найдена в списке.");

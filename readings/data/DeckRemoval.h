@@ -8,8 +8,9 @@
 
 #include <QString>
 
-// Whether currentDeckPath (a deck file or a folder deck's state file) lies in the folder
-// cardsFolder/dirName, compared without regard to case.
+// Whether the deck in the folder cardsFolder/dirName is in use: currentDeckPath (a deck file
+// or a folder deck's state file) lies in it, or a readings program running on the data folder
+// above cardsFolder has it open.
 bool IsDeckInUse(const QString &currentDeckPath, const QString &cardsFolder,
                  const QString &dirName);
 
@@ -35,6 +36,7 @@ struct RemoveResult
 // Removes the deck with that registry ID: refuses the deck in use; packs its folder into
 // "Cards/<DIR_NAME>.zip" (written under a temporary name, read back and compared with the
 // folder before it replaces an older archive); only then removes the registry row and the
-// folder. Whenever anything fails the folder and the row stay. Does not ask.
+// folder. Whenever anything fails the folder and the row stay. Does not ask. Holds the data
+// folder's DataFolderLock throughout; Failed with its message when another install keeps it.
 RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &currentDeckPath,
                                  const vtx::ZipProgress &progress = {});

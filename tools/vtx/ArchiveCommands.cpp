@@ -2,6 +2,7 @@
 #include "ArchiveCommands.h"
 
 #include "ArchiveAttach.h"
+#include "DataFolderLock.h"
 #include "DeckCommand.h"
 #include "DeckRegistry.h"
 #include "DeckRemoval.h"
@@ -27,6 +28,12 @@ int Attach(AttachMode mode, const QStringList &archives)
 {
     const QString home = vtx::DataFolder();
     try {
+        // One wait for the whole list and the registry refresh after it.
+        DataFolderLock lock(home);
+        if (!lock.Acquire()) {
+            Err(lock.BusyMessage() + '\n');
+            return 1;
+        }
         DeckRegistry decks(home);
         ArchiveAttacher attacher(decks, home, mode);
         QStringList absolute;

@@ -1,5 +1,6 @@
 // vtx deck build FOLDER-OR-PACKAGE OUT: what the deck creator's "Создать колоду" does,
 // without a window.
+#include "DataFolderLock.h"
 #include "DeckBuild.h"
 #include "DeckCommand.h"
 #include "DeckContainer.h"
@@ -23,6 +24,17 @@ QString TakeOption(QStringList &args, const QString &option)
     const QString value = args[at + 1];
     args.remove(at, 2);
     return value;
+}
+
+bool IsInsideFolder(const QString &path, const QString &folder)
+{
+    const auto canonical = [](const QString &p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
+    };
+    const QString inner = canonical(path);
+    const QString outer = canonical(folder);
+    return inner == outer || inner.startsWith(outer + '/');
 }
 
 int RunBuild(const QStringList &argsIn)
@@ -73,6 +85,12 @@ int RunBuild(const QStringList &argsIn)
         return 1;
     }
     const QString fileName = TrimBlanks(io.FileHeader().FileName());
+    // A build into the data folder installs there, as an attach does.
+    DataFolderLock lock(DataFolder());
+    if (IsInsideFolder(out, DataFolder()) && !lock.Acquire()) {
+        Err(QStringLiteral("vtx deck build: %1\n").arg(lock.BusyMessage()));
+        return 1;
+    }
     const QStringList replaced = ReplacedByBuild(out, fileName, DataFolder());
     if (!replaced.isEmpty() && !replace) {
         Err(QStringLiteral("vtx deck build: a deck named \"%1\" exists already:\n  %2\n"

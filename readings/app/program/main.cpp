@@ -7,6 +7,7 @@
 #include "ProgramSettings.h"
 #include "QtTranslations.h"
 #include "ScreenshotRun.h"
+#include "SingleInstance.h"
 #include "VtxApplication.h"
 
 #include <QCommandLineParser>
@@ -35,6 +36,22 @@ int main(int argc, char **argv)
     if (!parser.isSet(screenshot))
         vtx::SetMessageSink(&sink);
 
+    // One program per data folder: a second start hands its file over and ends.
+    SingleInstance instance(vtx::DataFolder());
+    if (!parser.isSet(screenshot)) {
+        switch (instance.Claim(parser.positionalArguments().value(0))) {
+        case SingleInstance::Start::First:
+            break;
+        case SingleInstance::Start::HandedOver:
+            vtx::SetMessageSink(nullptr);
+            return 0;
+        case SingleInstance::Start::Refused:
+            vtx::ShowError(SingleInstance::AlreadyRunningMessage(vtx::DataFolder()));
+            vtx::SetMessageSink(nullptr);
+            return 1;
+        }
+    }
+
     auto *splash = new AboutDialog(true);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         splash->move(screen->geometry().center() - splash->rect().center());
@@ -58,6 +75,7 @@ int main(int argc, char **argv)
     if (parser.isSet(screenshot))
         return RunScreenshots(*window, parser.value(screenshot)) ? 0 : 1;
 
+    instance.ServeWindow(window);
     window->showMaximized();
     const int result = app.exec();
     vtx::SetMessageSink(nullptr);
