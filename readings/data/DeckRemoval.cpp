@@ -132,6 +132,12 @@ RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &cur
 
     const QString folderName = info.fileName();
     const QString archivePath = cards + '/' + folderName + QStringLiteral(".zip");
+    const QFileInfo archiveInfo(archivePath);
+    if (archiveInfo.isDir() && !archiveInfo.isSymLink()) {
+        result.error = QStringLiteral("%1 является папкой; колода оставлена.")
+                           .arg(QDir::toNativeSeparators(archivePath));
+        return result;
+    }
     QTemporaryDir aside(cards + QStringLiteral("/.vx-removed-XXXXXX"));
     aside.setAutoRemove(false);
     if (!aside.isValid()) {
