@@ -244,6 +244,17 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
     }
     if (install.isEmpty())
         return reject({}, true);
+    if (ConfirmReplace) {
+        for (const QString &folder : std::as_const(result.deckFolders)) {
+            if (Exists(vtx::ResolvePath(target, folder)) && !ConfirmReplace(folder)) {
+                result.deckFolders.clear();
+                return reject(QStringLiteral("Колода %1 уже подключена и не заменена. Ничего не "
+                                             "изменено.")
+                                  .arg(folder),
+                              false);
+            }
+        }
+    }
 
     FileInstall mover(staging.path(), target, backup.path());
     for (const QString &file : install)
@@ -261,6 +272,14 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
     if (decks) {
         try {
             result.deckFolders = m_decks.RegisterDeckFolders(result.deckFolders);
+        } catch (const vtx::VtxError &e) {
+            result.deckFolders.clear();
+            return reject(e.Text() + QStringLiteral(". Ничего не изменено."), false);
+        }
+    }
+    if (OnInstalled) {
+        try {
+            OnInstalled();
         } catch (const vtx::VtxError &e) {
             result.deckFolders.clear();
             return reject(e.Text() + QStringLiteral(". Ничего не изменено."), false);

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class DeckRegistry;
 
 enum class AttachMode { Decks, Spreads };
@@ -43,6 +46,15 @@ public:
     std::vector<AttachResult> AttachListedArchives(const QStringList &archives, QStringList &log,
                                                    const vtx::ZipProgress &progress = {},
                                                    const std::function<void()> &beforeEach = {});
+
+    // Decks: asked for each deck folder of an archive that has the name of a deck folder
+    // already in "Cards", whose files the archive would replace; false rejects the whole
+    // archive, changing nothing. Unset, the deck is replaced.
+    std::function<bool(const QString &deckFolder)> ConfirmReplace;
+    // Spreads: runs once the archive's files are in place and before they are kept (the
+    // registry step); when it throws vtx::VtxError the files are taken out again and the archive is
+    // reported as not attached.
+    std::function<void()> OnInstalled;
 
     static const char *const kSeparatorLine;
 

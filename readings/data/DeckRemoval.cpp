@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -149,34 +150,79 @@ RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &cur
     }
 
     const QString folderName = info.fileName();
-    result.archivePath = cards + '/' + folderName + QStringLiteral(".zip");
-    QString error;
-    if (!ArchiveDeckFolder(result.archivePath, folder, &error, progress)) {
-        result.archivePath.clear();
-        result.error = error;
+    const QString archivePath = cards + '/' + folderName + QStringLiteral(".zip");
+    const QFileInfo archiveInfo(archivePath);
+    if (archiveInfo.isDir() && !archiveInfo.isSymLink()) {
+        result.error = QStringLiteral("%1 является папкой; колода оставлена.")
+                           .arg(QDir::toNativeSeparators(archivePath));
         return result;
     }
-    // The folder goes aside first, so that a failure of the registry can put it back whole.
     QTemporaryDir aside(cards + QStringLiteral("/.vx-removed-XXXXXX"));
     aside.setAutoRemove(false);
+    if (!aside.isValid()) {
+        result.error = QStringLiteral("Не удалось создать временную папку в %1; колода оставлена.")
+                           .arg(QDir::toNativeSeparators(cards));
+        return result;
+    }
     const QString asideName = QFileInfo(aside.path()).fileName();
     const QString moved = aside.path() + '/' + folderName;
-    if (!aside.isValid() || std::rename(QFile::encodeName(folder).constData(),
-                                        QFile::encodeName(moved).constData()) != 0) {
-        if (aside.isValid())
-            QDir().rmdir(aside.path());
-        result.error = QStringLiteral("Не удалось убрать папку %1; колода оставлена.")
-                           .arg(QDir::toNativeSeparators(folder));
+    const QString olderArchive = aside.path() + QStringLiteral("/older.zip");
+    const auto rename = [](const QString &from, const QString &to) {
+        return std::rename(QFile::encodeName(from).constData(),
+                           QFile::encodeName(to).constData()) == 0;
+    };
+    bool hadArchive = false;
+    bool archived = false;
+    // Puts back whatever was changed on disk, so that a failure leaves the folder as it was.
+    const auto undo = [&](const QString &error) -> RemoveResult {
+        if (archived)
+            QFile::remove(archivePath);
+        if (hadArchive)
+            rename(olderArchive, archivePath);
+        QDir().rmdir(aside.path());
+        result.error = error;
         return result;
-    }
+    };
+
+    // The registry goes first, inside a transaction: a database that cannot be changed
+    // (read-only, locked, a column missing) stops the removal before any file is touched.
+    std::optional<vxdb::Transaction> transaction;
     try {
+        transaction.emplace(decks.Database());
         decks.RemoveDeckRow(id);
     } catch (const vtx::VtxError &e) {
-        std::rename(QFile::encodeName(moved).constData(), QFile::encodeName(folder).constData());
-        QDir().rmdir(aside.path());
-        result.error = e.Text();
-        return result;
+        transaction.reset();
+        return undo(e.Text());
     }
+    // An older archive of that name is kept aside until the removal has succeeded.
+    if (QFileInfo(archivePath).exists() || QFileInfo(archivePath).isSymLink()) {
+        if (!rename(archivePath, olderArchive)) {
+            transaction.reset();
+            return undo(QStringLiteral("Не удалось заменить архив %1; колода оставлена.")
+                            .arg(QDir::toNativeSeparators(archivePath)));
+        }
+        hadArchive = true;
+    }
+    QString error;
+    if (!ArchiveDeckFolder(archivePath, folder, &error, progress)) {
+        transaction.reset();
+        return undo(error);
+    }
+    archived = true;
+    // The folder goes aside, so that a failure of the commit can put it back whole.
+    if (!rename(folder, moved)) {
+        transaction.reset();
+        return undo(QStringLiteral("Не удалось убрать папку %1; колода оставлена.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    }
+    try {
+        transaction->Commit();
+    } catch (const vtx::VtxError &e) {
+        transaction.reset();
+        rename(moved, folder);
+        return undo(e.Text());
+    }
+    result.archivePath = archivePath;
     result.outcome = RemoveOutcome::Removed;
     if (!DeleteFolderTree(cards, asideName, &error))
         result.error = QStringLiteral("Колода заархивирована и удалена из списка, но не все её "

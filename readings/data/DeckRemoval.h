@@ -33,10 +33,11 @@ struct RemoveResult
     QString error;       // Failed: why; Removed: a warning about left-over files, if any
 };
 
-// Removes the deck with that registry ID: refuses the deck in use; packs its folder into
-// "Cards/<DIR_NAME>.zip" (written under a temporary name, read back and compared with the
-// folder before it replaces an older archive); only then removes the registry row and the
-// folder. Whenever anything fails the folder and the row stay. Does not ask. Holds the data
-// folder's DataFolderLock throughout; Failed with its message when another install keeps it.
+// Removes the deck with that registry ID: refuses the deck in use; takes the registry row
+// off in a transaction, packs the folder into "Cards/<DIR_NAME>.zip" (written under a
+// temporary name, read back and compared with the folder), and only then commits and
+// removes the folder. Whenever anything fails the folder, the row and an older archive of
+// that name stay as they were. Does not ask. Holds the data folder's DataFolderLock
+// throughout; Failed with its message when another install keeps it.
 RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &currentDeckPath,
                                  const vtx::ZipProgress &progress = {});

@@ -147,6 +147,11 @@ void WriteExchangeFile(vtx::Spread &spread, ExchangeRecords cards, vtx::Exchange
     spread.SetExportData(cards, texts, deckDir, spreadFile);
     try {
         spread.SaveToFile(path);
+    } catch (const vtx::VtxError &e) {
+        restore();
+        // The writer's reason alone does not say which file.
+        throw vtx::VtxError(QStringLiteral("Не удалось записать файл обмена «%1»: %2")
+                                .arg(QDir::toNativeSeparators(path), e.Text()));
     } catch (...) {
         restore();
         throw;

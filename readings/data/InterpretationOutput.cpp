@@ -5,12 +5,14 @@
 #include "vtxUtils.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -23,6 +25,8 @@ namespace {
 // The document is laid out at screen resolution and scaled onto the device, so that the
 // pictures in it keep their size on every printer.
 constexpr qreal kLayoutDpi = 96.0;
+// Rounding room at a page break, far less than any line is high, in layout pixels.
+constexpr qreal kBreakMargin = 0.01;
 
 QFont ReportFont(QPaintDevice &device)
 {
@@ -71,6 +75,28 @@ void WriteRtfDocument(const QString &path, const QString &rtf)
     if (!vtx::WriteFileAtomic(path, RtfDocumentBytes(rtf), &error))
         throw vtx::VtxError(QStringLiteral("Не удалось записать документ «%1»: %2")
                                 .arg(QDir::toNativeSeparators(path), error));
+}
+
+void WriteReportPdf(const QString &path, const QString &rtf, const QDateTime &printedAt)
+{
+    const auto fail = [&path](const QString &why) {
+        return vtx::VtxError(QStringLiteral("Не удалось записать документ «%1»: %2")
+                                 .arg(QDir::toNativeSeparators(path), why));
+    };
+    InterpretationReport report;
+    if (!report.Prepare(rtf, printedAt))
+        throw fail(QStringLiteral("трактование пусто"));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Vaticinatorix"));
+        report.Print(writer);
+    }
+    QString error;
+    if (!vtx::WriteFileAtomic(path, bytes, &error))
+        throw fail(error);
 }
 
 void CopyRtfToClipboard(const QString &rtf, QClipboard *clipboard)
@@ -170,7 +196,21 @@ int InterpretationReport::Print(QPagedPaintDevice &device)
         painter.translate(0, -from);
         const QRectF slice(0, from, width / scale, to - from);
         painter.setClipRect(slice);
-        m_document->drawContents(&painter, slice);
+        // Line by line rather than through the document layout, which also draws the last
+        // line above its clip: hidden by the clip, that copy would still be text in a PDF.
+        // Each line goes on the page where its top lies.
+        for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *text = block.layout();
+            if (!text)
+                continue;
+            const QPointF position = text->position();
+            for (int i = 0; i < text->lineCount(); ++i) {
+                const QTextLine line = text->lineAt(i);
+                const qreal lineTop = position.y() + line.y();
+                if (lineTop >= from - kBreakMargin && lineTop < to - kBreakMargin)
+                    line.draw(&painter, position);
+            }
+        }
         painter.restore();
     }
     painter.end();

@@ -24,6 +24,10 @@ QByteArray RtfDocumentBytes(const QString &rtf);
 // Writes the document to path through a temporary file renamed over it, so that a failure
 // leaves an older file as it was. Throws vtx::VtxError naming the file.
 void WriteRtfDocument(const QString &path, const QString &rtf);
+// Writes the printed report (see InterpretationReport) as a PDF file, without a print
+// dialog, through a temporary file renamed over path. Throws vtx::VtxError naming the file.
+void WriteReportPdf(const QString &path, const QString &rtf,
+                    const QDateTime &printedAt = QDateTime::currentDateTime());
 // Rich text for word processors and plain text for everything else.
 void CopyRtfToClipboard(const QString &rtf, QClipboard *clipboard = nullptr);
 

@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -47,6 +50,26 @@ const char *const kCreateClients = "CREATE TABLE IF NOT EXISTS Clients (\n"
                                    "    Tel CHAR(50),\n"
                                    "    TelMob CHAR(50),\n"
                                    "    EMail CHAR(100))";
+
+// The designed columns of each table; the upgrades add DopCardPos and RaskladType to older
+// tables, so those two are not required here.
+struct TableColumns
+{
+    const char *table;
+    std::initializer_list<const char *> columns;
+};
+const TableColumns kDesignedColumns[] = {
+    {"Arranging", {"ID", "Question", "Data", "Time", "Deck", "Arranging", "ClientID"}},
+    {"Cards", {"ID", "ArrID", "CardN", "CardPos", "Dop"}},
+    {"Clients",
+     {"ID", "SurName", "FirstName", "LastName", "Data", "Time", "SceneBirth", "Address", "Tel",
+      "TelMob", "EMail"}},
+};
+
+QString QuotedPath(const QString &path)
+{
+    return QStringLiteral("«%1»").arg(QDir::toNativeSeparators(path));
+}
 
 } // namespace
 
@@ -89,10 +112,70 @@ QString ReadingsDatabase::DatabasePath() const
            QStringLiteral("/Readings.db");
 }
 
+QString ReadingsDatabase::CheckFile() const
+{
+    const QString path = DatabasePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("База раскладов %1 — это папка, а не файл базы данных.")
+            .arg(QuotedPath(path));
+    if (!info.isFile())
+        return QStringLiteral("База раскладов %1 не является файлом.").arg(QuotedPath(path));
+
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("AADBCheck#%1").arg(++counter);
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(vxdb::kBusyTimeoutMs));
+        QString why;
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else {
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("PRAGMA schema_version")))
+                why = probe.lastError().text();
+        }
+        if (!why.isEmpty()) {
+            problem =
+                QStringLiteral("База раскладов %1 не читается: %2").arg(QuotedPath(path), why);
+        } else {
+            for (const TableColumns &designed : kDesignedColumns) {
+                const QString table = QString::fromUtf8(designed.table);
+                if (!db.tables().contains(table, Qt::CaseInsensitive)) {
+                    problem = QStringLiteral("В базе раскладов %1 нет таблицы %2.")
+                                  .arg(QuotedPath(path), table);
+                    break;
+                }
+                const QSqlRecord record = db.record(table);
+                for (const char *column : designed.columns) {
+                    if (record.indexOf(QString::fromUtf8(column)) < 0) {
+                        problem = QStringLiteral("В базе раскладов %1 у таблицы %2 нет столбца %3.")
+                                      .arg(QuotedPath(path), table, QString::fromUtf8(column));
+                        break;
+                    }
+                }
+                if (!problem.isEmpty())
+                    break;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problem;
+}
+
 void ReadingsDatabase::Open()
 {
     if (IsOpen())
         return;
+    // A folder in the file's place would otherwise only be reported as "unable to open".
+    if (QFileInfo(DatabasePath()).isDir())
+        throw vtx::VtxError(CheckFile());
     const QString folder = vxdb::ProgramSubfolder(m_programFolder, QStringLiteral("DB"));
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw vtx::VtxError(QStringLiteral("Не удалось создать папку базы данных «%1».")

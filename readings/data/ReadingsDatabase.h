@@ -27,6 +27,10 @@ public:
     // Throws vtx::VtxError with the file's name when the database cannot be opened.
     void Open();
     bool IsOpen() const { return !m_connection.isEmpty(); }
+    // What is wrong with the database file, naming it: not a file, not a database, a table
+    // or a column missing (the two columns the start-up upgrades add may be missing). Empty
+    // when the file is sound or not there at all. Only reads: nothing is created or changed.
+    QString CheckFile() const;
     // The open connection (opens it first when needed).
     QSqlDatabase Database();
     QString DatabasePath() const;

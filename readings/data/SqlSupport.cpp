@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -157,6 +158,17 @@ QString Lines(std::initializer_list<const char *> lines)
 
 // Savepoints rather than BEGIN/COMMIT, so that a change made of smaller changes that guard
 // themselves can still be one unit.
+namespace {
+
+// Open savepoints per connection: the outermost one ends the whole transaction.
+QHash<QString, int> &OpenSavepoints()
+{
+    static QHash<QString, int> open;
+    return open;
+}
+
+} // namespace
+
 Transaction::Transaction(const QSqlDatabase &db)
     : m_db(db)
 {
@@ -165,6 +177,7 @@ Transaction::Transaction(const QSqlDatabase &db)
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("SAVEPOINT ") + m_name))
         ThrowDbError(m_db, QStringLiteral("SAVEPOINT"), query.lastError());
+    m_outermost = OpenSavepoints()[m_db.connectionName()]++ == 0;
     m_open = true;
 }
 
@@ -172,9 +185,16 @@ Transaction::~Transaction()
 {
     if (!m_open)
         return;
+    Close();
     QSqlQuery query(m_db);
-    query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
-    query.exec(QStringLiteral("RELEASE ") + m_name);
+    // Rolling back to the outermost savepoint and releasing it would commit a write
+    // transaction that changed nothing, and still rewrite the file's header.
+    if (m_outermost) {
+        query.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        query.exec(QStringLiteral("ROLLBACK TO ") + m_name);
+        query.exec(QStringLiteral("RELEASE ") + m_name);
+    }
 }
 
 void Transaction::Commit()
@@ -182,7 +202,15 @@ void Transaction::Commit()
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("RELEASE ") + m_name))
         ThrowDbError(m_db, QStringLiteral("RELEASE"), query.lastError());
+    Close();
+}
+
+void Transaction::Close()
+{
     m_open = false;
+    QHash<QString, int> &open = OpenSavepoints();
+    if (--open[m_db.connectionName()] <= 0)
+        open.remove(m_db.connectionName());
 }
 
 bool IsSafeRelativeName(const QString &name)

@@ -57,9 +57,12 @@ public:
     void Commit();
 
 private:
+    void Close();
+
     QSqlDatabase m_db;
     QString m_name;
     bool m_open = false;
+    bool m_outermost = false;
 };
 
 // True when name, read from a table or a file, may be joined to one of the program's

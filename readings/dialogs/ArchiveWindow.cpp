@@ -202,6 +202,12 @@ void ArchiveWindow::ShowFileProgress(int filePercent, int archivePercent)
 void ArchiveWindow::AttachListedArchives()
 {
     ArchiveAttacher attacher(m_decks, m_programFolder, m_mode);
+    attacher.ConfirmReplace = [](const QString &folder) {
+        return vtx::AskYesNo(QStringLiteral("Подключение колоды"),
+                             QStringLiteral("Колода «%1» уже подключена. Заменить её файлы "
+                                            "файлами из архива?")
+                                 .arg(folder)) == vtx::Answer::Yes;
+    };
     vtx::ZipProgress progress;
     progress.fileStarted = [this](const QString &file) {
         m_fileName->setText(file.section('/', -1));

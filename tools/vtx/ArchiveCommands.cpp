@@ -24,7 +24,7 @@ const char *const kSpreadAttachUsage =
 
 namespace {
 
-int Attach(AttachMode mode, const QStringList &archives)
+int Attach(AttachMode mode, const QStringList &archives, bool replace = false)
 {
     const QString home = vtx::DataFolder();
     try {
@@ -35,17 +35,30 @@ int Attach(AttachMode mode, const QStringList &archives)
             return 1;
         }
         DeckRegistry decks(home);
+        SpreadRegistry spreads(home);
         ArchiveAttacher attacher(decks, home, mode);
+        if (!replace)
+            attacher.ConfirmReplace = [&](const QString &folder) {
+                Err(QStringLiteral("vtx deck attach: a deck named \"%1\" exists already:\n  %2\n"
+                                   "Give --replace to replace it.\n")
+                        .arg(folder, QDir::toNativeSeparators(
+                                         vtx::ResolvePath(attacher.TargetFolder(), folder))));
+                return false;
+            };
+        // The registry is brought up to date with each archive's spreads before they are
+        // kept, so that a registry that cannot be changed leaves Arranging as it was.
+        if (mode == AttachMode::Spreads)
+            attacher.OnInstalled = [&spreads] {
+                vxdb::Transaction transaction(spreads.Database());
+                spreads.EnsureRegistry();
+                spreads.RefreshRegistry(false, true);
+                transaction.Commit();
+            };
         QStringList absolute;
         for (const QString &archive : archives)
             absolute << QFileInfo(archive).absoluteFilePath();
         QStringList log;
         const std::vector<AttachResult> results = attacher.AttachListedArchives(absolute, log);
-        if (mode == AttachMode::Spreads) {
-            SpreadRegistry spreads(home);
-            spreads.EnsureRegistry();
-            spreads.RefreshRegistry(false, true);
-        }
         Out(log.join('\n') + '\n');
         for (const AttachResult &r : results)
             if (!r.attached)
@@ -59,11 +72,13 @@ int Attach(AttachMode mode, const QStringList &archives)
 
 int RunDeckAttach(const QStringList &args)
 {
-    if (args.isEmpty()) {
-        Err(QStringLiteral("usage: vtx deck attach ZIP...\n"));
+    QStringList archives = args;
+    const bool replace = archives.removeAll(QStringLiteral("--replace")) > 0;
+    if (archives.isEmpty()) {
+        Err(QStringLiteral("usage: vtx deck attach [--replace] ZIP...\n"));
         return 2;
     }
-    return Attach(AttachMode::Decks, args);
+    return Attach(AttachMode::Decks, archives, replace);
 }
 
 // The deck the readings program has open, or opens at its next start.
@@ -118,9 +133,10 @@ int RunDeckRemove(const QStringList &args)
 
 const bool registeredAttach = RegisterDeckSubcommand(
     {"attach",
-     "  vtx deck attach ZIP...\n"
+     "  vtx deck attach [--replace] ZIP...\n"
      "                   installs and registers the decks of ZIP archives, as \"Подключить\n"
-     "                   колоду\" does; a bad archive changes nothing and exits with 1\n",
+     "                   колоду\" does; a bad archive changes nothing and exits with 1, and\n"
+     "                   so does one that would replace an installed deck unless --replace\n",
      RunDeckAttach});
 const bool registeredRemove = RegisterDeckSubcommand(
     {"remove",

@@ -154,8 +154,9 @@ int RunDeckRender(const QStringList &args)
     if (!opened)
         return 1;
     const QImage sheet = ContactSheet(deck);
-    if (!sheet.save(args[1], "PNG")) {
-        Err(QStringLiteral("vtx deck render: cannot write %1\n").arg(args[1]));
+    QString error;
+    if (!SavePng(sheet, args[1], &error)) {
+        Err(QStringLiteral("vtx deck render: cannot write %1: %2\n").arg(args[1], error));
         return 1;
     }
     Out(QStringLiteral("%1: %2 cards, %3 × %4 pixels\n")

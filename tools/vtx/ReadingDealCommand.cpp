@@ -268,9 +268,12 @@ int RunDeal(const QStringList &args)
             code = 1;
         }
     }
-    if (!o.png.isEmpty() && !surface.Front().save(o.png, "PNG")) {
-        Err(QStringLiteral("vtx reading deal: cannot write %1\n").arg(o.png));
-        code = 1;
+    if (!o.png.isEmpty()) {
+        QString error;
+        if (!SavePng(surface.Front(), o.png, &error)) {
+            Err(QStringLiteral("vtx reading deal: cannot write %1: %2\n").arg(o.png, error));
+            code = 1;
+        }
     }
     if (o.text)
         Out(vtx::RtfToPlainText(table.ComposeInterpretation(false)));

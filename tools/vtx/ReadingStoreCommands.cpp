@@ -23,10 +23,11 @@ const char *const kListUsage =
     "                   the saved readings of the data folder, newest first: ID, date, time,\n"
     "                   client, question, spread and deck, separated by tabs\n";
 const char *const kShowUsage =
-    "  vtx reading show ID [--rtf FILE] [--pictures] [--png FILE]\n"
+    "  vtx reading show ID [--rtf FILE] [--pictures] [--pdf FILE] [--png FILE]\n"
     "                   one saved reading: its question, client, spread, deck, cards and\n"
     "                   interpretation; --rtf writes the interpretation as a Word document\n"
-    "                   (--pictures: with the card pictures), --png the picture of the cards\n";
+    "                   (--pictures: with the card pictures), --pdf as the printed report,\n"
+    "                   --png the picture of the cards\n";
 const char *const kExportUsage =
     "  vtx reading export ID FILE.vxe\n"
     "                   writes the saved reading as an exchange file\n";
@@ -62,10 +63,12 @@ int Usage(const char *command, const char *usage, const QString &problem)
     return 2;
 }
 
-// The readings database of the data folder; never created here.
-bool HasDatabase(const ReadingsDatabase &dm)
+// The readings database of the data folder; never created here. problem: what is wrong
+// with the file (it is not used then).
+bool HasDatabase(const ReadingsDatabase &dm, QString &problem)
 {
-    return QFileInfo(dm.DatabasePath()).isFile();
+    problem = dm.CheckFile();
+    return problem.isEmpty() && QFileInfo(dm.DatabasePath()).isFile();
 }
 
 bool ParseId(const QString &text, int &id)
@@ -87,8 +90,9 @@ int RunList(const QStringList &args)
         return Usage("list", kListUsage, QStringLiteral("takes no arguments"));
     const ErrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    if (!HasDatabase(dm))
-        return 0;
+    QString damaged;
+    if (!HasDatabase(dm, damaged))
+        return damaged.isEmpty() ? 0 : Fail("list", damaged);
     try {
         ReadingsDatabase &store = dm;
         const QHash<int, Client> clients = store.AllClients();
@@ -125,6 +129,7 @@ struct ShowOptions
     int id = 0;
     QString rtf;
     bool pictures = false;
+    QString pdf;
     QString png;
 };
 
@@ -133,10 +138,13 @@ QString ParseShow(const QStringList &args, ShowOptions &o)
     QStringList positional;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == QLatin1String("--rtf") || a == QLatin1String("--png")) {
+        if (a == QLatin1String("--rtf") || a == QLatin1String("--pdf") ||
+            a == QLatin1String("--png")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("%1 needs a file name").arg(a);
-            (a == QLatin1String("--rtf") ? o.rtf : o.png) = args[++i];
+            (a == QLatin1String("--rtf")   ? o.rtf
+             : a == QLatin1String("--pdf") ? o.pdf
+                                           : o.png) = args[++i];
         } else if (a == QLatin1String("--pictures")) {
             o.pictures = true;
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -158,8 +166,11 @@ int RunShow(const QStringList &args)
         return Usage("show", kShowUsage, problem);
     const ErrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    if (!HasDatabase(dm))
-        return Fail("show", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    QString damaged;
+    if (!HasDatabase(dm, damaged))
+        return Fail("show", !damaged.isEmpty()
+                                ? damaged
+                                : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(o.id);
@@ -199,7 +210,12 @@ int RunShow(const QStringList &args)
         table.SetDeck(&deck);
         table.SetImMain(&surface);
         table.SetDatabaseName(dm.Database().connectionName());
-        table.LayOut(spread, false, xOffset);
+        // Reversed cards are on whenever the reading holds one, an extra card too, so that
+        // every card shows as it was saved.
+        bool anyReversed = false;
+        for (const StoredCard &card : store.Cards(o.id))
+            anyReversed = anyReversed || card.Dop != 0;
+        table.LayOut(spread, anyReversed, xOffset);
         const bool placed = table.LoadCards(o.id, deck.StrengthIsEight());
 
         QString text;
@@ -232,11 +248,14 @@ int RunShow(const QStringList &args)
             text += QStringLiteral("\n") + vtx::RtfToPlainText(table.ComposeInterpretation(false));
             if (!o.rtf.isEmpty())
                 WriteRtfDocument(o.rtf, table.ComposeInterpretation(o.pictures));
+            if (!o.pdf.isEmpty())
+                WriteReportPdf(o.pdf, table.ComposeInterpretation(false));
             if (!o.png.isEmpty()) {
                 QImage picture;
                 table.RenderSpreadPicture(picture);
-                if (!picture.save(o.png, "PNG"))
-                    code = Fail("show", QStringLiteral("cannot write %1").arg(o.png));
+                QString error;
+                if (!SavePng(picture, o.png, &error))
+                    code = Fail("show", QStringLiteral("cannot write %1: %2").arg(o.png, error));
             }
         }
         Out(text);
@@ -255,8 +274,12 @@ int RunExport(const QStringList &args)
         return Usage("export", kExportUsage, QStringLiteral("needs a reading ID and a file"));
     const ErrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    if (!HasDatabase(dm))
-        return Fail("export", QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    QString damaged;
+    if (!HasDatabase(dm, damaged))
+        return Fail("export",
+                    !damaged.isEmpty()
+                        ? damaged
+                        : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(id);

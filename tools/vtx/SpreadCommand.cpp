@@ -297,8 +297,9 @@ int Sketch(const QStringList &args)
         return 1;
     QImage sketch;
     spread.RenderSketch(sketch, card, size, background.isNull() ? nullptr : &background);
-    if (!sketch.save(files[1], "PNG")) {
-        Err(QStringLiteral("vtx spread sketch: cannot write %1\n").arg(files[1]));
+    QString error;
+    if (!SavePng(sketch, files[1], &error)) {
+        Err(QStringLiteral("vtx spread sketch: cannot write %1: %2\n").arg(files[1], error));
         return 1;
     }
     Out(QStringLiteral("%1: %2 positions, card %3 x %4\n")

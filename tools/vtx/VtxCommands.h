@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QImage;
+
 namespace vtxcli {
 
 // args: the words after the sub-command's name. Returns the exit code.
@@ -36,6 +38,10 @@ bool RegisterSubcommand(const QString &group, const Subcommand &subcommand);
 // the demo content, and standard error says so. For the commands that open decks. False
 // (after the reason on standard error) when it needed the content and could not get it.
 bool SeedDataFolderOnFirstUse();
+
+// Writes image as a PNG file through a temporary file renamed over path; false, with the
+// reason, when it cannot (an older file of that name then stays as it was).
+bool SavePng(const QImage &image, const QString &path, QString *error = nullptr);
 
 // Standard output and error as UTF-8.
 void Out(const QString &text);

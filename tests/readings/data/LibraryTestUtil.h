@@ -3,40 +3,13 @@
 // an operation changed nothing.
 
 #include "ContentSeed.h"
+#include "FolderSnapshot.h"
 #include "StorageTestUtil.h"
 #include "shared/deck/QStringPrint.h"
-
-#include <QCryptographicHash>
-#include <QDirIterator>
 
 #include <map>
 
 namespace storagetest {
-
-// Every entry below folder: files with a hash of their bytes, folders and links marked.
-inline std::map<QString, QByteArray> Snapshot(const QString &folder)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = QDir(folder).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            tree[name] = "link:" + info.symLinkTarget().toUtf8();
-        } else if (info.isDir()) {
-            tree[name] = "folder";
-        } else {
-            QFile f(info.filePath());
-            tree[name] =
-                f.open(QIODevice::ReadOnly)
-                    ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex()
-                    : QByteArray("unreadable");
-        }
-    }
-    return tree;
-}
 
 inline QStringList Names(const std::map<QString, QByteArray> &tree)
 {

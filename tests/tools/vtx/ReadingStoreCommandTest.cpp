@@ -1,4 +1,7 @@
 #include "VtxRun.h"
+#include "readings/data/FolderSnapshot.h"
+#include "readings/data/PdfText.h"
+#include "shared/deck/QStringPrint.h"
 
 #include "ExchangeFile.h"
 #include "ReadingsDatabase.h"
@@ -10,6 +13,9 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -63,6 +69,19 @@ protected:
     }
 
     QString PathOf(const QString &name) const { return m_home.filePath(name); }
+
+    static QByteArray Bytes(const QString &path)
+    {
+        QByteArray bytes;
+        vtx::ReadWholeFile(path, bytes);
+        return bytes;
+    }
+    static void Exec(const QString &database, const QString &sql)
+    {
+        const QString name = vxdb::OpenConnection("Test", database);
+        vxdb::Exec(QSqlDatabase::database(name), sql);
+        vxdb::CloseConnection(name);
+    }
 
     QTemporaryDir m_home;
     int m_good = 0;
@@ -155,4 +174,149 @@ TEST_F(VtxReading, RefusalsSayWhy)
     const VtxResult gone = RunVtx({"reading", "show", QString::number(m_good)});
     EXPECT_EQ(gone.exitCode, 1);
     EXPECT_TRUE(gone.err.contains("three.vxa")) << gone.err.toStdString();
+}
+
+// A reading whose only reversed card is an extra one: shown and exported the same way.
+TEST_F(VtxReading, ShowAndExportGiveTheSavedOrientation)
+{
+    ReadingsDatabase dm(m_home.path());
+    SavedReading r;
+    r.Question = "Только доп. карта перевёрнута";
+    r.Data = QDate(2025, 4, 1);
+    r.Deck = "Demo";
+    r.Arranging = "three.vxa";
+    const int id = dm.SaveReading(r, [&](int id) {
+        vxdb::Exec(dm.Database(), ReadingsDatabase::SqlInsertMainCard(id, 3, 0, 0));
+        vxdb::Exec(dm.Database(), ReadingsDatabase::SqlInsertMainCard(id, 4, 1, 0));
+        vxdb::Exec(dm.Database(), ReadingsDatabase::SqlInsertMainCard(id, 5, 2, 0));
+        vxdb::Exec(dm.Database(), ReadingsDatabase::SqlInsertExtraCard(id, 50, 1, 1, 0));
+        return true;
+    });
+    const VtxResult shown = RunVtx({"reading", "show", QString::number(id)});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QStringList lines = shown.out.split('\n');
+    const auto extra = std::find_if(lines.begin(), lines.end(),
+                                    [](const QString &l) { return l.contains("доп. 1: "); });
+    ASSERT_NE(extra, lines.end()) << shown.out.toStdString();
+    EXPECT_TRUE(extra->endsWith(", перевёрнутая")) << extra->toStdString();
+    EXPECT_EQ(shown.out.count(", перевёрнутая"), 1) << shown.out.toStdString();
+
+    ASSERT_EQ(RunVtx({"reading", "export", QString::number(id), PathOf("one.vxe")}).exitCode, 0);
+    const ExchangeReading read = ReadExchangeFile(PathOf("one.vxe"), m_home.path());
+    const vtx::ExchangeRecords expected{{0, 3, 0, -1}, {1, 4, 0, -1}, {1, 50, 1, 0}, {2, 5, 0, -1}};
+    EXPECT_EQ(read.spread->ExportCards, expected);
+}
+
+TEST_F(VtxReading, ShowWritesThePrintedReportAsPdf)
+{
+    const QString pdf = PathOf("reading.pdf");
+    const VtxResult r = RunVtx({"reading", "show", QString::number(m_good), "--pdf", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = Bytes(pdf);
+    ASSERT_TRUE(bytes.startsWith("%PDF")) << bytes.left(20).toStdString();
+    const QString text = pdftest::PdfText(bytes);
+    for (const char *expected : {"Дата и время печати", "Позиция карты 2 (доп. 1).", "Страница 1"})
+        EXPECT_TRUE(text.contains(pdftest::Squeezed(QString::fromUtf8(expected))))
+            << expected << "\n"
+            << text.left(400).toStdString();
+    EXPECT_TRUE(RunVtx({"--help"}).out.contains("--pdf FILE"));
+}
+
+// Outputs go through a temporary file: a write that fails part-way (here a file size limit,
+// as a full disk does it) leaves the older file of that name whole.
+TEST_F(VtxReading, FailedOutputKeepsTheOlderFile)
+{
+    QTemporaryDir out;
+    const QString deckFile = PathOf("Cards/DemoFile/DemoFile.vxk");
+    const QString spread = PathOf("Arranging/three.vxa");
+    const QString id = QString::number(m_good);
+    struct Case
+    {
+        QStringList args;
+        QString file;
+    };
+    const Case cases[] = {
+        {{"reading", "show", id, "--png", "@"}, "show.png"},
+        {{"reading", "show", id, "--rtf", "@"}, "show.rtf"},
+        {{"reading", "show", id, "--pdf", "@"}, "show.pdf"},
+        {{"reading", "deal", deckFile, spread, "--seed", "1", "--png", "@"}, "deal.png"},
+        {{"reading", "deal", deckFile, spread, "--seed", "1", "--rtf", "@"}, "deal.rtf"},
+        {{"reading", "export", id, "@"}, "export.vxe"},
+        {{"deck", "render", PathOf("Cards/Demo"), "@"}, "render.png"},
+        {{"spread", "sketch", spread, "@"}, "sketch.png"},
+    };
+    const auto limited = [] {
+        // Writes beyond 100 bytes fail with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const Case &c : cases) {
+        const QString path = out.filePath(c.file);
+        ASSERT_TRUE(vtx::WriteFileAtomic(path, "older file"));
+        QStringList args = c.args;
+        args.replaceInStrings("@", path);
+        const VtxResult r = RunVtx(args, limited);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.file)) << r.err.toStdString();
+        EXPECT_EQ(Bytes(path), "older file") << c.file.toStdString();
+        // Nothing half-written is left beside it.
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.file});
+        QFile::remove(path);
+
+        // Without the limit the same command writes the file.
+        const VtxResult written = RunVtx(args);
+        EXPECT_EQ(written.exitCode, 0) << args.join(' ').toStdString() << "\n"
+                                       << written.err.toStdString();
+        EXPECT_GT(Bytes(path).size(), 100) << c.file.toStdString();
+        QFile::remove(path);
+    }
+}
+
+// A readings database that is a folder or lacks a designed column is named with what is
+// wrong; the commands exit with 1 and change nothing.
+TEST_F(VtxReading, DamagedDatabaseIsReportedAndLeftAlone)
+{
+    const QString db = PathOf("DB/Readings.db");
+    const QByteArray sound = Bytes(db);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> damage;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [&] {
+             QFile::remove(db);
+             QDir().mkpath(db + "/inner");
+         },
+         "это папка"},
+        {"readings without Deck", [&] { Exec(db, "ALTER TABLE Arranging DROP COLUMN Deck"); },
+         "нет столбца Deck"},
+        {"cards without CardPos", [&] { Exec(db, "ALTER TABLE Cards DROP COLUMN CardPos"); },
+         "нет столбца CardPos"},
+        {"no clients", [&] { Exec(db, "DROP TABLE Clients"); }, "нет таблицы Clients"},
+        {"not a database", [&] { ASSERT_TRUE(vtx::WriteFileAtomic(db, QByteArray(2048, 'z'))); },
+         "не читается"},
+    };
+    const QString id = QString::number(m_good);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const auto before = storagetest::Snapshot(m_home.path());
+        for (const QStringList &args :
+             {QStringList{"reading", "list"}, QStringList{"reading", "show", id},
+              QStringList{"reading", "export", id, PathOf("x.vxe")}}) {
+            const VtxResult r = RunVtx(args);
+            EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.err.contains("Readings.db") && r.err.contains(QString::fromUtf8(c.said)))
+                << args.join(' ').toStdString() << ": " << r.err.toStdString();
+            EXPECT_EQ(storagetest::Differences(before, storagetest::Snapshot(m_home.path())),
+                      QStringList());
+        }
+        QDir(db).removeRecursively();
+        QFile::remove(db);
+        ASSERT_TRUE(vtx::WriteFileAtomic(db, sound));
+    }
 }

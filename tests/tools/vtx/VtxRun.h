@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct VtxResult
 {
     int exitCode = -1;
@@ -12,9 +14,12 @@ struct VtxResult
     QString err;
 };
 
-inline VtxResult RunVtx(const QStringList &args)
+// modifier runs in the child before vtx starts (a resource limit, say).
+inline VtxResult RunVtx(const QStringList &args, const std::function<void()> &modifier = {})
 {
     QProcess p;
+    if (modifier)
+        p.setChildProcessModifier(modifier);
     p.start(QStringLiteral(VTX_PROGRAM), args);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
