@@ -216,6 +216,7 @@ void MainWindow::CreateActions()
          nullptr,
          "document-export",
          {}},
+        {"ActionEPDF", "Экспорт в PDF", "Экспорт в PDF", nullptr, "application-pdf", {}},
         {"ActionEClipBoard", "В буфер обмена", "В буфер обмена", nullptr, "edit-copy",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
         {"ActionEClipBoardPict",
@@ -282,6 +283,7 @@ void MainWindow::CreateActions()
         {"ActionKlients", &MainWindowHooks::Clients, false},
         {"ActionERTF", &MainWindowHooks::ExportRtf, true},
         {"ActionERTFpict", &MainWindowHooks::ExportRtfWithPictures, true},
+        {"ActionEPDF", &MainWindowHooks::ExportPdf, true},
         {"ActionEClipBoard", &MainWindowHooks::CopyToClipboard, true},
         {"ActionEClipBoardPict", &MainWindowHooks::CopyToClipboardWithPictures, true},
         {"ActionExportVTX", &MainWindowHooks::ExportExchange, false},
@@ -385,7 +387,7 @@ void MainWindow::CreateMenusAndBars()
     add(import, {"ActionImportVTX"});
     QMenu *exportMenu = m_menuSpread->addMenu(QStringLiteral("Экспорт"));
     add(exportMenu, {"ActionExportVTX", nullptr, "ActionEClipBoard", "ActionERTF", nullptr,
-                     "ActionEClipBoardPict", "ActionERTFpict"});
+                     "ActionEClipBoardPict", "ActionERTFpict", nullptr, "ActionEPDF"});
     m_menuSpread->addSeparator();
     m_menuSpread->addAction(Action("ActionTPrint"));
 
@@ -655,6 +657,7 @@ void MainWindow::UpdateActions()
         {"ActionKlients", &MainWindowHooks::Clients},
         {"ActionERTF", &MainWindowHooks::ExportRtf},
         {"ActionERTFpict", &MainWindowHooks::ExportRtfWithPictures},
+        {"ActionEPDF", &MainWindowHooks::ExportPdf},
         {"ActionEClipBoard", &MainWindowHooks::CopyToClipboard},
         {"ActionEClipBoardPict", &MainWindowHooks::CopyToClipboardWithPictures},
         {"ActionExportVTX", &MainWindowHooks::ExportExchange},

@@ -40,6 +40,7 @@ struct MainWindowHooks
     std::function<void()> Print;       // "Печать", after CheckComplete passed
     std::function<void()> ExportRtf;   // the exports run after CheckComplete passed
     std::function<void()> ExportRtfWithPictures;
+    std::function<void()> ExportPdf;
     std::function<void()> CopyToClipboard;
     std::function<void()> CopyToClipboardWithPictures;
     std::function<void()> ExportExchange;

@@ -154,6 +154,15 @@ struct CommandDialogs
             SaveReadingRtf(main.Table(), path, withPictures);
     }
 
+    void PdfExecute()
+    {
+        const QString path = FileDialogOpener(&main, {true, QStringLiteral("Сохранить как"),
+                                                      QStringLiteral("Документ PDF (*.pdf)"),
+                                                      QStringLiteral("pdf")});
+        if (!path.isEmpty())
+            SaveReadingPdf(main.Table(), path);
+    }
+
     void ExportExecute()
     {
         if (!main.Table().CheckComplete())
@@ -239,6 +248,7 @@ MainWindowHooks ProgramHooks(MainWindow &window)
     hooks.Print = [dialogs] { PrintReading(dialogs->Preview(), dialogs->main.Table()); };
     hooks.ExportRtf = [dialogs] { dialogs->RtfExecute(false); };
     hooks.ExportRtfWithPictures = [dialogs] { dialogs->RtfExecute(true); };
+    hooks.ExportPdf = [dialogs] { dialogs->PdfExecute(); };
     hooks.CopyToClipboard = [dialogs] { CopyReadingToClipboard(dialogs->main.Table(), false); };
     hooks.CopyToClipboardWithPictures = [dialogs] {
         CopyReadingToClipboard(dialogs->main.Table(), true);

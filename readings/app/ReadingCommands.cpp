@@ -76,6 +76,14 @@ bool SaveReadingRtf(CardsTable &table, const QString &path, bool withPictures)
     return true;
 }
 
+bool SaveReadingPdf(CardsTable &table, const QString &path)
+{
+    if (!table.CheckComplete())
+        return false;
+    WriteReportPdf(path, table.ComposeInterpretation(false));
+    return true;
+}
+
 bool CopyReadingToClipboard(CardsTable &table, bool withPictures, QClipboard *clipboard)
 {
     if (!table.CheckComplete())

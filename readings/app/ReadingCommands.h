@@ -60,6 +60,9 @@ bool PlaceSavedCards(CardsTable &table, Deck &deck, int readingId);
 void PrintReading(PrintPreviewDialog &preview, CardsTable &table);
 // "В Word документ (rtf)" with or without pictures. False when the reading is not complete.
 bool SaveReadingRtf(CardsTable &table, const QString &path, bool withPictures);
+// "Экспорт в PDF": the printed report, without the print dialog. False when the reading is not
+// complete.
+bool SaveReadingPdf(CardsTable &table, const QString &path);
 // "В буфер обмена" with or without pictures.
 bool CopyReadingToClipboard(CardsTable &table, bool withPictures, QClipboard *clipboard = nullptr);
 // "В формат Vaticinatorix".

@@ -10,6 +10,7 @@
 #include "SaveReadingDialog.h"
 #include "SavedReadings.h"
 #include "SqlSupport.h"
+#include "readings/data/PdfText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -484,6 +485,13 @@ TEST_F(ReadingCommands, TheInterpretationGoesToRtfClipboardAndPaper)
     InterpretationReport report;
     ASSERT_TRUE(report.Prepare(table.ComposeInterpretation(false)));
     EXPECT_TRUE(report.Document().toPlainText().contains(name));
+
+    const QString pdfPath = m_dir.filePath("reading.pdf");
+    ASSERT_TRUE(SaveReadingPdf(table, pdfPath));
+    ASSERT_TRUE(vtx::ReadWholeFile(pdfPath, bytes));
+    const QString pdf = pdftest::Squeezed(pdftest::PdfText(bytes));
+    EXPECT_TRUE(pdf.contains(pdftest::Squeezed(heading))) << pdf.left(300).toStdString();
+    EXPECT_TRUE(pdf.contains(pdftest::Squeezed("Дата и время печати")));
 }
 
 TEST(ReadingDeck, TheTargetDeckIsRegisteredWhenItsFolderIsMissingFromTheRegistry)
