@@ -77,6 +77,11 @@ void MainWindow::LoadSpread(const QString &path)
     }
     if (newSpread->PositionCount <= 0) {
         SpreadRefused = true;
+        vtx::ShowError(
+            QStringLiteral("В раскладе «%1» нет ни одной пронумерованной позиции: на нём "
+                           "нельзя гадать. Выберите другой расклад.")
+                .arg(newSpread->SpreadName.trimmed().isEmpty() ? QFileInfo(path).fileName()
+                                                               : newSpread->SpreadName.trimmed()));
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "PictureView.h"
 #include "RtfReader.h"
 #include "SettingsDialog.h"
+#include "Spread.h"
 #include "SpreadInfoView.h"
 #include "shared/deck/QStringPrint.h"
 
@@ -350,6 +351,26 @@ TEST_F(MainWindowTest, ProgressWindowFollowsTheDeckLoading)
     EXPECT_FALSE(window.LoadProgress().isVisible()) << "hidden when the deck is open";
     EXPECT_EQ(window.LoadProgress().Caption()->text(), "Загрузка колоды...");
     EXPECT_TRUE(window.CurrentDeck().IsDeckFile());
+}
+
+TEST_F(MainWindowTest, ASpreadWithoutPositionsIsRefusedWithAMessage)
+{
+    MainWindow &window = Start();
+    const QString before = window.CurrentSpreadFile;
+    const int positions = window.Table().PositionCount();
+    vtx::Spread empty;
+    empty.WorkArea = QSize(1024, 738);
+    empty.SetupGrid(4, 4);
+    empty.SpreadName = QStringLiteral("Пустой");
+    const QString path = PathOf("Arranging\\empty.vxa");
+    empty.SaveToFile(path);
+    m_sink.entries.clear();
+    window.LoadSpread(path);
+    EXPECT_TRUE(window.SpreadRefused);
+    ASSERT_EQ(m_sink.entries.size(), 1u);
+    EXPECT_TRUE(m_sink.entries[0].text.contains("«Пустой»")) << m_sink.entries[0].text.toStdString();
+    EXPECT_EQ(window.CurrentSpreadFile, before);
+    EXPECT_EQ(window.Table().PositionCount(), positions);
 }
 
 TEST_F(MainWindowTest, OpenInformationWindowFollowsAChangeOfSpread)
