@@ -92,6 +92,9 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_surface->Loaded();
     // FormCreate: every step is guarded, so a damaged table or file still leaves a window.
     vtxapp::Guarded([this] {
+        // A damaged file is named and left as it is, not upgraded.
+        if (const QString problem = m_readingsDb->CheckFile(); !problem.isEmpty())
+            throw vtx::VtxError(problem);
         m_readingsDb->UpgradeCardsTable();
         m_readingsDb->UpgradeReadingsTable();
     });

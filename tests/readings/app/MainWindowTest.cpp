@@ -7,6 +7,7 @@
 #include "SettingsDialog.h"
 #include "Spread.h"
 #include "SpreadInfoView.h"
+#include "SqlSupport.h"
 #include "shared/deck/QStringPrint.h"
 
 #include "LoadProgressWindow.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -368,9 +370,34 @@ TEST_F(MainWindowTest, ASpreadWithoutPositionsIsRefusedWithAMessage)
     window.LoadSpread(path);
     EXPECT_TRUE(window.SpreadRefused);
     ASSERT_EQ(m_sink.entries.size(), 1u);
-    EXPECT_TRUE(m_sink.entries[0].text.contains("«Пустой»")) << m_sink.entries[0].text.toStdString();
+    EXPECT_TRUE(m_sink.entries[0].text.contains("«Пустой»"))
+        << m_sink.entries[0].text.toStdString();
     EXPECT_EQ(window.CurrentSpreadFile, before);
     EXPECT_EQ(window.Table().PositionCount(), positions);
+}
+
+TEST_F(MainWindowTest, ADamagedReadingsDatabaseIsNamedAndLeftAlone)
+{
+    Start();
+    Stop();
+    const QString path = PathOf("DB/Readings.db");
+    {
+        const QString connection = vxdb::OpenConnection(QStringLiteral("damage"), path);
+        vxdb::Exec(QSqlDatabase::database(connection, false),
+                   QStringLiteral("ALTER TABLE Cards DROP COLUMN CardPos"));
+        vxdb::CloseConnection(connection);
+    }
+    QByteArray before;
+    ASSERT_TRUE(vtx::ReadWholeFile(path, before));
+    m_sink.entries.clear();
+    Start();
+    const QStringList said = m_sink.Texts();
+    EXPECT_TRUE(said.size() == 1 && said[0].contains("Readings.db") && said[0].contains("CardPos"))
+        << said.join('|').toStdString();
+    Stop();
+    QByteArray after;
+    ASSERT_TRUE(vtx::ReadWholeFile(path, after));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(MainWindowTest, OpenInformationWindowFollowsAChangeOfSpread)
