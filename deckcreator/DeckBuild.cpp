@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace vtx;
 
 namespace {
@@ -156,7 +158,36 @@ QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
     return lines;
 }
 
-QString BuildProblems(const DeckContainer &project)
+QStringList PartlyFilledTextKinds(const DeckContainer &project)
+{
+    const DeckTextHeader &th = project.TextHeader();
+    const bool brings[5] = {th.HasTextNormal(), th.HasTextTurned(), th.HasDescription(),
+                            th.HasSense(), th.HasAddition()};
+    const int kinds[5] = {kTextNormal, kTextTurned, kTextDescription, kTextSense, kTextAddition};
+    const char *const titles[5] = {"Прямые значения", "Перевернутые значения",
+                                   "Описание изображения на карте", "Смысл карты",
+                                   "Дополнительная информация"};
+    const DeckContainer::CardTexts texts = project.ReadCardTexts();
+    // The 79th arcanum has no generic texts that a missing one could hide.
+    const int arcana = std::clamp(project.FileHeader().ArcanaCount(), 0, 78);
+    QStringList lines;
+    for (int k = 0; k < 5; ++k) {
+        if (!brings[k])
+            continue;
+        const QStringList &list = texts[kinds[k]];
+        int filled = 0;
+        for (int n = 0; n < arcana; ++n)
+            filled += !IsBlank(list.value(kBlockFirstCard + n));
+        if (filled > 0 && filled < arcana)
+            lines << QStringLiteral("«%1»: заполнено у карт: %2, пусто у карт: %3")
+                         .arg(QString::fromUtf8(titles[k]))
+                         .arg(filled)
+                         .arg(arcana - filled);
+    }
+    return lines;
+}
+
+QString BuildProblems(const DeckContainer &project, const QString &picturesHint)
 {
     QStringList problems;
     const QString name = TrimBlanks(project.FileHeader().FileName());
@@ -176,7 +207,8 @@ QString BuildProblems(const DeckContainer &project)
             text += QStringLiteral("\r\n    ") + missing[i];
         if (missing.size() > kShown)
             text += QStringLiteral("\r\n    ... и ещё %1").arg(missing.size() - kShown);
-        text += QStringLiteral("\r\nДобавьте их на странице «Изображения».");
+        if (!picturesHint.isEmpty())
+            text += QStringLiteral("\r\n") + picturesHint;
         problems << text;
     }
     return problems.join(QStringLiteral("\r\n\r\n"));

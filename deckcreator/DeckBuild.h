@@ -48,9 +48,17 @@ DeckBuildPaths DeckBuildPathsFor(const QString &deckFolder, const QString &fileN
 QStringList ReplacedByBuild(const QString &deckFolder, const QString &fileName,
                             const QString &programFolder);
 
+inline const char *const kMsgAddPicturesOnPage = "Добавьте их на странице «Изображения».";
+
 // Every check of a build, as one message the user can act on; empty when the project can
-// be built.
-QString BuildProblems(const vtx::DeckContainer &project);
+// be built. picturesHint ends the list of missing pictures: where to add them.
+QString BuildProblems(const vtx::DeckContainer &project,
+                      const QString &picturesHint = QString::fromUtf8(kMsgAddPicturesOnPage));
+
+// The text kinds the deck brings that only some of its cards have: the readings program
+// then shows nothing for the others instead of the generic meanings. One line per kind with
+// the counts of cards that have and lack it; empty when every kind is whole.
+QStringList PartlyFilledTextKinds(const vtx::DeckContainer &project);
 
 // Writes the finished deck and its archive. The deck file is written atomically into a
 // fresh folder; the archive is made from a copy of that folder and verified before it

@@ -322,6 +322,24 @@ QWidget *DeckCreatorWindow::BuildCardsPage()
         m_textTabs->addTab(m_texts[k], QString::fromUtf8(kTextTabTitles[k]));
     }
     rightLayout->addWidget(m_textTabs, 1);
+    // Shown instead of the text tabs while the deck brings no text kind at all.
+    m_noTextsHint = new QLabel(right);
+    m_noTextsHint->setObjectName(QStringLiteral("LabelNoTextKinds"));
+    m_noTextsHint->setWordWrap(true);
+    m_noTextsHint->setAlignment(Qt::AlignCenter);
+    m_noTextsHint->setTextFormat(Qt::RichText);
+    m_noTextsHint->setText(
+        QStringLiteral("<p>Колода пока не содержит своих текстов карт, поэтому здесь есть только "
+                       "название карты.</p><p>Виды текстов (прямые и перевернутые значения, "
+                       "описание изображения, смысл карты, дополнительная информация) "
+                       "включаются на странице <a href=\"settings\">«Настройки для "
+                       "описания»</a>, в группе «Установки для описания карт в колоде».</p>"
+                       "<p>Для невключенных видов Vaticinatorix показывает общие значения "
+                       "карт.</p>"));
+    connect(m_noTextsHint, &QLabel::linkActivated, this,
+            [this] { Guarded([this] { ShowPage(PageDeckTexts); }); });
+    m_noTextsHint->hide();
+    rightLayout->addWidget(m_noTextsHint, 1);
     split->addWidget(m_cardGrid);
     split->addWidget(right);
     split->setStretchFactor(0, 2);

@@ -148,6 +148,7 @@ private:
     QTabWidget *m_textTabs = nullptr;
     QPlainTextEdit *m_texts[5] = {}; // normal, turned, description, sense, addition
     QWidget *m_textPages[5] = {};
+    QLabel *m_noTextsHint = nullptr;
     // Описание оракула, Реклама
     QPlainTextEdit *m_description = nullptr;
     QPlainTextEdit *m_advertisement = nullptr;

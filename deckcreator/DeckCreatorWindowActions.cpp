@@ -167,6 +167,17 @@ void DeckCreatorWindow::CreateDeck()
         ShowError(QStringLiteral("Колода не создана.\r\n\r\n") + problems);
         return;
     }
+    if (const QStringList partial = PartlyFilledTextKinds(deck);
+        !partial.isEmpty() &&
+        AskYesNo(QStringLiteral("Создание колоды"),
+                 QStringLiteral("Некоторые тексты заполнены не у всех карт:\r\n    %1\r\n"
+                                "Для карт без такого текста Vaticinatorix не покажет и общего "
+                                "значения карты: этот вид текста колода берёт на себя целиком.\r\n"
+                                "Заполните тексты на странице «Описания карт» или снимите отметку "
+                                "вида на странице «Настройки для описания».\r\n\r\n"
+                                "Создать колоду всё равно?")
+                     .arg(partial.join(QStringLiteral("\r\n    ")))) != Answer::Yes)
+        return;
     m_ini = CreatorSettings::Load(m_programFolder);
     const QString name = TrimBlanks(deck.FileHeader().FileName());
     const QStringList replaced = ReplacedByBuild(m_ini.DeckFolder, name, m_programFolder);
@@ -181,6 +192,7 @@ void DeckCreatorWindow::CreateDeck()
     DeckBuildPaths paths;
     QString error;
     if (!WriteFinishedDeck(deck, m_ini.DeckFolder, &paths, &error)) {
+        m_progress->setValue(0);
         ShowError(QStringLiteral("Колода не создана: %1").arg(error));
         return;
     }
@@ -192,6 +204,8 @@ void DeckCreatorWindow::CreateDeck()
                        "В Vaticinatorix подключите архив командой «Подключить колоду».")
             .arg(QDir::toNativeSeparators(paths.deckFile),
                  QDir::toNativeSeparators(paths.archive)));
+    // The bar shows the build in progress, not the last one.
+    m_progress->setValue(0);
 }
 
 void DeckCreatorWindow::ImportOldPictures()

@@ -144,6 +144,7 @@ void DeckCreatorWindow::EnterPage(int page)
                 first = k;
         }
         m_textTabs->setVisible(first >= 0);
+        m_noTextsHint->setVisible(first < 0);
         if (first >= 0)
             m_textTabs->setCurrentIndex(first);
         break;

@@ -15,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace vtx;
 
 namespace {
@@ -278,7 +280,56 @@ void DeckProject::SetOriginalPath(int id, bool added)
                {{"P", added ? QString::fromUtf8(kAddedMark) : QString()}, {"ID", id}});
 }
 
-void DeckProject::ChoosePicture(int id, const QString &path)
+namespace {
+
+// Card faces, the back and the blank cards share one shape; covers and the table
+// background have their own.
+bool IsCardShaped(int id)
+{
+    return id == kBlockBack || id >= kBlockFirstCard;
+}
+
+// Decodes the whole picture (at a reduced scale), so that a damaged file or another
+// format under a ".jpg" name is caught now rather than in a reading.
+bool DecodesAsJpeg(const QByteArray &jpeg, QSize *size)
+{
+    return JpegSize(jpeg, size) && !DecodeJpeg(jpeg, QSize(1, 1)).isNull();
+}
+
+// Width over height of a picture and of the deck's other card pictures differ by more
+// than a quarter; without others, only strips far from any card shape count.
+bool ProportionFar(QSize size, double reference)
+{
+    const double ratio = double(size.width()) / size.height();
+    if (reference <= 0)
+        return ratio < 0.25 || ratio > 4.0;
+    return std::max(ratio, reference) / std::min(ratio, reference) > 1.25;
+}
+
+QString SizeText(QSize size)
+{
+    return QStringLiteral("%1×%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+double DeckProject::CardProportion(const std::vector<int> &except) const
+{
+    std::vector<double> ratios;
+    for (int id = 0; id < m_deck.BlockCount(); ++id) {
+        if (!IsCardShaped(id) || std::find(except.begin(), except.end(), id) != except.end())
+            continue;
+        QSize size;
+        if (const QByteArray *jpeg = m_deck.PictureStream(id); jpeg && JpegSize(*jpeg, &size))
+            ratios.push_back(double(size.width()) / size.height());
+    }
+    if (ratios.empty())
+        return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+bool DeckProject::ChoosePicture(int id, const QString &path)
 {
     QByteArray jpeg;
     if (!ReadWholeFile(path, jpeg))
@@ -288,6 +339,24 @@ void DeckProject::ChoosePicture(int id, const QString &path)
     if (!JpegSize(jpeg, &size))
         throw VtxError(QStringLiteral("Файл «%1» не является изображением JPEG.")
                            .arg(QDir::toNativeSeparators(path)));
+    if (!DecodesAsJpeg(jpeg, &size))
+        throw VtxError(QStringLiteral("Изображение «%1» не читается: файл повреждён.\r\n"
+                                      "Изображение не добавлено.")
+                           .arg(QDir::toNativeSeparators(path)));
+    if (IsCardShaped(id)) {
+        const double reference = CardProportion({id});
+        if (ProportionFar(size, reference) &&
+            AskYesNo(QString::fromUtf8(kCaptionWarning),
+                     QStringLiteral("Пропорции изображения «%1» (%2) сильно отличаются от %3.\r\n"
+                                    "В колоде оно будет выглядеть искажённым.\r\n"
+                                    "Добавить его всё равно?")
+                         .arg(QDir::toNativeSeparators(path), SizeText(size),
+                              reference > 0 ? QStringLiteral("остальных изображений карт колоды "
+                                                             "(ширина к высоте около %1)")
+                                                  .arg(reference, 0, 'f', 2)
+                                            : QStringLiteral("пропорций карты"))) != Answer::Yes)
+            return false;
+    }
     if (size.height() > kMaxPictureHeight) {
         const QImage full = DecodeJpeg(jpeg);
         const int width =
@@ -300,6 +369,7 @@ void DeckProject::ChoosePicture(int id, const QString &path)
     }
     m_deck.WritePicture(jpeg, id);
     SetOriginalPath(id, true);
+    return true;
 }
 
 void DeckProject::DeletePicture(int id)
@@ -313,13 +383,45 @@ int DeckProject::ImportOldPictures(const QString &folder, RowFilter filter)
     const QSqlDatabase db = Db(m_connection);
     vxdb::Transaction t(db);
     int taken = 0;
+    QStringList unreadable;
+    std::vector<std::pair<int, QSize>> cardSizes; // card-shaped pictures taken now
     for (const ProjectRow &row : Rows(filter)) {
         const QString file = ResolvePath(folder, row.FileName);
-        const bool added = QFileInfo(file).isFile() && m_deck.LoadPictureFile(file, row.ID);
+        bool added = false;
+        if (QFileInfo(file).isFile()) {
+            QByteArray jpeg;
+            QSize size;
+            if (ReadWholeFile(file, jpeg) && DecodesAsJpeg(jpeg, &size)) {
+                m_deck.WritePicture(jpeg, row.ID);
+                added = true;
+                if (IsCardShaped(row.ID))
+                    cardSizes.emplace_back(row.ID, size);
+            } else {
+                unreadable << QDir::toNativeSeparators(file);
+            }
+        }
         taken += added;
         SetOriginalPath(row.ID, added);
     }
     t.Commit();
+    if (!unreadable.isEmpty())
+        ShowError(QStringLiteral("Эти файлы не читаются как изображения JPEG (повреждены или "
+                                 "другого формата) и не добавлены (%1):\r\n    %2")
+                      .arg(unreadable.size())
+                      .arg(unreadable.join(QStringLiteral("\r\n    "))));
+    const double reference = CardProportion({});
+    QStringList odd;
+    for (const auto &[id, size] : cardSizes)
+        if (ProportionFar(size, reference))
+            odd << QStringLiteral("%1 (%2)").arg(DeckContainer::PictureFileName(id),
+                                                 SizeText(size));
+    if (!odd.isEmpty())
+        ShowWarning(QStringLiteral("Пропорции этих изображений сильно отличаются от остальных "
+                                   "изображений карт колоды (ширина к высоте около %1); в "
+                                   "колоде они будут выглядеть искажёнными (%2):\r\n    %3")
+                        .arg(reference, 0, 'f', 2)
+                        .arg(odd.size())
+                        .arg(odd.join(QStringLiteral("\r\n    "))));
     return taken;
 }
 

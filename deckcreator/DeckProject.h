@@ -98,12 +98,14 @@ public:
 
     // The JPEG file at path into the item's block; a picture higher than 800 pixels is
     // resampled to 800 pixels high and encoded again at quality 100. Throws VtxError when
-    // the file cannot be read or decoded.
-    void ChoosePicture(int id, const QString &path);
+    // the file cannot be read or decoded. A card picture whose proportions are far from the
+    // deck's other card pictures is taken only when the user says so; false when not taken.
+    bool ChoosePicture(int id, const QString &path);
     void DeletePicture(int id);
-    // Every row under the filter takes folder + its FileName as it is when that file exists;
-    // the others are marked as without picture and keep their block. Returns the number of
-    // pictures taken.
+    // Every row under the filter takes folder + its FileName as it is when that file exists
+    // and decodes; the others are marked as without picture and keep their block. Files
+    // that do not decode are named in one error message, card pictures of odd proportions
+    // in one warning. Returns the number of pictures taken.
     int ImportOldPictures(const QString &folder, RowFilter filter);
 
     // ---- Texts ----
@@ -125,6 +127,9 @@ public:
     void SetName(int id, const QString &name);
 
 private:
+    // Median width over height of the card pictures (faces, back, blanks) other than
+    // except; 0 when there are none.
+    double CardProportion(const std::vector<int> &except) const;
     QString FilterSql(RowFilter filter) const;
     void EmptyTable();
     void AddItemRows(bool withPictureMarks);

@@ -2,9 +2,14 @@
 // The grid picture of the editor window; mouse events go to the window's handlers.
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <functional>
+
+namespace vtx {
+class Spread;
+}
 
 namespace vxeditor {
 
@@ -19,6 +24,8 @@ public:
 
     // Takes the picture's size.
     void FitPicture();
+    // The spread whose turned positions are drawn at their angles over the picture.
+    void SetSpread(const vtx::Spread *spread) { m_spread = spread; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,7 +34,10 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void PaintAngles(QPainter &painter) const;
+
     const QImage *m_picture;
+    const vtx::Spread *m_spread = nullptr;
 };
 
 } // namespace vxeditor

@@ -323,7 +323,9 @@ void PositionDescriptionDialog::RefreshIcons()
 
 void PositionDescriptionDialog::SelectFirstNode()
 {
-    QTreeWidgetItem *first = m_cardTree->topLevelItem(0);
+    // The first card rather than its group, so the card texts stay in view.
+    QTreeWidgetItem *first = Node(1);
+    first->parent()->setExpanded(true);
     if (m_cardTree->currentItem() == first)
         StoreMemos();
     else
@@ -346,9 +348,13 @@ void PositionDescriptionDialog::BeginEdit(int index, bool turned, bool major, in
         m_descs.resize(vtx::kDescCount);
     m_current = -1;
 
+    // The editor opens on the first card, its texts already shown.
+    QTreeWidgetItem *first = Node(1);
+    first->parent()->setExpanded(true);
     m_cardTree->blockSignals(true);
-    m_cardTree->setCurrentItem(m_cardTree->topLevelItem(0));
+    m_cardTree->setCurrentItem(first);
     m_cardTree->blockSignals(false);
+    m_cardTree->scrollToItem(first);
     ShowNode(m_cardTree->currentItem());
     RefreshIcons();
     m_positionLabel->setText(QStringLiteral("Описание позиции № ") + QString::number(index));
@@ -424,6 +430,7 @@ void PositionDescriptionDialog::LoadExecute()
     vtx::PositionMeanings loaded = vtx::LoadDescFile(path);
     loaded.resize(qMax<qsizetype>(m_descs.size(), vtx::kDescCount));
     m_descs = loaded;
+    ShowNode(m_cardTree->currentItem());
     RefreshIcons();
 }
 
@@ -437,6 +444,7 @@ void PositionDescriptionDialog::FormatExecute()
         if (m_turned)
             desc.Turned = vtx::FormatText(desc.Turned);
     }
+    ShowNode(m_cardTree->currentItem());
     RefreshIcons();
 }
 

@@ -72,6 +72,7 @@ SpreadEditorWindow::SpreadEditorWindow(const QStringList &arguments, QWidget *pa
     box->setAutoFillBackground(true);
     m_gridImage = new GridImage(&m_grid, box);
     m_gridImage->setVisible(false);
+    m_gridImage->SetSpread(&m_spread);
     m_gridImage->OnMouseMove = [this](int x, int y) { GridMouseMoved(x, y); };
     m_gridImage->OnMouseDown = [this] { GridMousePressed(); };
     m_gridImage->OnLeave = [this] { GridLeft(); };
@@ -197,6 +198,11 @@ void SpreadEditorWindow::BuildActions()
                            QStringLiteral("Отменить последнее изменение"), "edit-undo",
                            &SpreadEditorWindow::ActionUndoExecute);
     ActionUndo->setShortcut(QKeySequence::Undo);
+    ActionRedo = NewAction("ActionRedo", QStringLiteral("Повторить"),
+                           QStringLiteral("Повторить отменённое изменение"), "edit-redo",
+                           &SpreadEditorWindow::ActionRedoExecute);
+    ActionRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     ActionHelp =
         NewAction("ActionHelp", QStringLiteral("Вызов справки"), QStringLiteral("Вызов справки"),
                   "help-contents", &SpreadEditorWindow::ActionHelpExecute);
@@ -218,6 +224,9 @@ void SpreadEditorWindow::BuildActions()
     ActionSaveAs->setEnabled(false);
     ActionSpreadInfo->setEnabled(false);
     ActionUndo->setEnabled(false);
+    ActionRedo->setEnabled(false);
+    // The title carries the modified mark exactly while there is something to save.
+    connect(ActionSave, &QAction::enabledChanged, this, &QWidget::setWindowModified);
 }
 
 void SpreadEditorWindow::BuildMenus()
@@ -232,6 +241,7 @@ void SpreadEditorWindow::BuildMenus()
     file->addAction(ActionExit);
     QMenu *tools = bar->addMenu(QStringLiteral("Инструменты"));
     tools->addAction(ActionUndo);
+    tools->addAction(ActionRedo);
     tools->addSeparator();
     tools->addAction(ActionSpreadInfo);
     tools->addSeparator();

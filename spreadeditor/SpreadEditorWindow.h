@@ -52,6 +52,10 @@ public:
     // The file the next "Сохранить" writes; empty when it will ask.
     QString SaveFileName() const { return m_saveFileName; }
     bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    // What a save would leave unusable in the readings program, one line each; empty when
+    // nothing.
+    QStringList SaveWarnings() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +75,12 @@ private:
     // The question about unsaved changes; true when the caller may go on.
     bool ConfirmDiscard();
     bool OpenSpreadFile(const QString &path);
+    // The spread as a save would write it, a picked cell with its real kind.
+    QByteArray Snapshot();
+    void RestoreSnapshot(const QByteArray &snapshot);
+    // Asks before a spread that is empty, nameless or has unused places is written; false
+    // when it must not be.
+    bool ConfirmSaveable();
 
     // Handlers.
     void SpreadChanged();
@@ -86,6 +96,7 @@ private:
     void ActionPreviewExecute();
     void ActionImportExecute();
     void ActionUndoExecute();
+    void ActionRedoExecute();
     void ActionHelpExecute();
     void ActionAboutExecute();
     void OpenRecent(int k);
@@ -112,6 +123,7 @@ private:
     QAction *ActionPreview = nullptr;
     QAction *ActionImport = nullptr;
     QAction *ActionUndo = nullptr;
+    QAction *ActionRedo = nullptr;
     QAction *ActionHelp = nullptr;
     QAction *ActionAbout = nullptr;
     QAction *ActionExit = nullptr;
@@ -124,6 +136,8 @@ private:
     QString m_saveFileName; // SaveDialog1's file name
     // Snapshots taken before each change, newest last.
     std::vector<QByteArray> m_undo;
+    // Snapshots taken before each undo, the latest undone last; a new change drops them.
+    std::vector<QByteArray> m_redo;
 };
 
 } // namespace vxeditor

@@ -57,7 +57,8 @@ const char *const kHelpText =
     "<li><b>Переместить</b>: первый щелчок выбирает карту, второй указывает новое место.</li>"
     "<li><b>Убрать</b>: нумерованные карты и сигнификаторы убираются начиная с последнего "
     "номера.</li>"
-    "<li><b>Отменить</b> (Ctrl+Z) возвращает расклад к состоянию до последнего изменения.</li>"
+    "<li><b>Отменить</b> (Ctrl+Z) возвращает расклад к состоянию до последнего изменения, "
+    "<b>Повторить</b> (Ctrl+Shift+Z или Ctrl+Y) возвращает отменённое.</li>"
     "<li><b>Эскиз</b> показывает, как расклад ляжет на стол.</li>"
     "</ul>"
     "<p>Расклады хранятся в папке Arranging программы Vaticinatorix.</p>";
@@ -66,7 +67,7 @@ const char *const kHelpText =
 
 // ---- Mouse and changes ----------------------------------------------------------------------
 
-void SpreadEditorWindow::SpreadChanged()
+QByteArray SpreadEditorWindow::Snapshot()
 {
     // A picked cell is saved with its real kind, so undo never loses it.
     vtx::SpreadCell *picked = m_spread.Cell(m_spread.PickedCell.x(), m_spread.PickedCell.y());
@@ -74,13 +75,33 @@ void SpreadEditorWindow::SpreadChanged()
     if (picked)
         picked->Kind = m_spread.PickedKind;
     const bool sign = m_spread.Sign;
-    m_undo.push_back(m_spread.SaveToBytes());
+    QByteArray snapshot = m_spread.SaveToBytes();
     m_spread.Sign = sign;
     if (picked)
         picked->Kind = kind;
+    return snapshot;
+}
+
+void SpreadEditorWindow::RestoreSnapshot(const QByteArray &snapshot)
+{
+    const int tool = m_spread.ToolMode;
+    m_spread.SetToolMode(vtx::Spread::kToolNone);
+    m_spread.LoadChunkedData(snapshot);
+    m_spread.SetToolMode(tool);
+    ActionUndo->setEnabled(!m_undo.empty());
+    ActionRedo->setEnabled(!m_redo.empty());
+    ActionSave->setEnabled(true);
+    ShowGrid();
+}
+
+void SpreadEditorWindow::SpreadChanged()
+{
+    m_undo.push_back(Snapshot());
     if (m_undo.size() > kUndoDepth)
         m_undo.erase(m_undo.begin());
+    m_redo.clear();
     ActionUndo->setEnabled(true);
+    ActionRedo->setEnabled(false);
     ActionSave->setEnabled(true);
 }
 
@@ -117,7 +138,7 @@ void SpreadEditorWindow::SelectTool(int tool)
 
 void SpreadEditorWindow::SetCaptionFromFile(const QString &path)
 {
-    setWindowTitle(WithoutVxa(path) + QStringLiteral(" - ") + m_titleBase);
+    setWindowTitle(WithoutVxa(path) + QStringLiteral("[*] - ") + m_titleBase);
 }
 
 bool SpreadEditorWindow::ConfirmDiscard()
@@ -205,9 +226,86 @@ bool SpreadEditorWindow::OpenSpreadFile(const QString &file)
     m_spread.Visual = true;
     load(m_spread);
     m_undo.clear();
+    m_redo.clear();
     ActionUndo->setEnabled(false);
+    ActionRedo->setEnabled(false);
     ShowGrid();
     return true;
+}
+
+QStringList SpreadEditorWindow::SaveWarnings() const
+{
+    QStringList warnings;
+    const bool nameless = vtx::TrimBlanks(m_spread.SpreadName).isEmpty();
+    if (nameless)
+        warnings << QStringLiteral("не задано название расклада: в списке раскладов он будет "
+                                   "показан без имени («Описание расклада»);");
+    if (m_spread.HasNoPositions())
+        warnings << QStringLiteral("в раскладе нет ни одной позиции: в нём нечего раскладывать;");
+    // Cells of a grid point, in reading order of the grid (row by row).
+    std::vector<const vtx::SpreadCell *> places;
+    std::vector<const vtx::SpreadCell *> positions;
+    for (int row = 0; row < m_spread.CountY; ++row) {
+        for (int col = 0; col < m_spread.CountX; ++col) {
+            const vtx::SpreadCell *cell = m_spread.Cell(col, row);
+            if (!cell)
+                continue;
+            const int kind = cell == m_spread.Cell(m_spread.PickedCell.x(), m_spread.PickedCell.y())
+                                 ? m_spread.PickedKind
+                                 : cell->Kind;
+            if (cell->PIndex != -1)
+                positions.push_back(cell);
+            else if (kind != vtx::SpreadCell::kEmpty)
+                places.push_back(cell);
+        }
+    }
+    if (!places.empty()) {
+        QStringList named;
+        for (const vtx::SpreadCell *cell : places)
+            named << QStringLiteral("столбец %1, ряд %2").arg(cell->Col + 1).arg(cell->Row + 1);
+        warnings << QStringLiteral("места без номера не используются в гадании (%1): %2;")
+                        .arg(places.size())
+                        .arg(named.join(QStringLiteral("; ")));
+    }
+    // A card takes two half cells each way. Cards that cross at a right angle overlap on
+    // purpose; two lying the same way hide one another.
+    QStringList overlaps;
+    for (std::size_t a = 0; a < positions.size(); ++a) {
+        for (std::size_t b = a + 1; b < positions.size(); ++b) {
+            const vtx::SpreadCell &p = *positions[a];
+            const vtx::SpreadCell &q = *positions[b];
+            if (qAbs(p.Col - q.Col) >= 2 || qAbs(p.Row - q.Row) >= 2)
+                continue;
+            if (((p.Angle - q.Angle) % 180 + 180) % 180 == 90)
+                continue;
+            overlaps << vtx::PositionLabel(p.PIndex) + QStringLiteral(" и ") +
+                            vtx::PositionLabel(q.PIndex);
+        }
+    }
+    if (!overlaps.isEmpty())
+        warnings << QStringLiteral("позиции лежат одна на другой и закрывают друг друга: %1;")
+                        .arg(overlaps.join(QStringLiteral(", ")));
+    if (!warnings.isEmpty())
+        warnings.last().chop(1);
+    return warnings;
+}
+
+bool SpreadEditorWindow::ConfirmSaveable()
+{
+    if (vtx::TrimBlanks(m_spread.SpreadName).isEmpty() && m_spread.HasNoPositions()) {
+        vtx::ShowInformation(
+            QStringLiteral("Расклад не сохранён: в нём нет ни одной позиции и не задано "
+                           "название.\r\nЗадайте название в «Описание расклада» и разложите "
+                           "и пронумеруйте карты."));
+        return false;
+    }
+    const QStringList warnings = SaveWarnings();
+    if (warnings.isEmpty())
+        return true;
+    return vtx::AskYesNo(QString::fromUtf8(vtx::kCaptionWarning),
+                         QStringLiteral("Расклад сохраняется с недочётами:\r\n- ") +
+                             warnings.join(QStringLiteral("\r\n- ")) +
+                             QStringLiteral("\r\n\r\nСохранить всё равно?")) == vtx::Answer::Yes;
 }
 
 void SpreadEditorWindow::SaveSpreadAs(const QString &path)
@@ -246,7 +344,7 @@ void SpreadEditorWindow::ActionNewExecute()
         return;
     ++m_createdCount;
     setWindowTitle(QStringLiteral("Расклад") + QString::number(m_createdCount) +
-                   QStringLiteral(" - ") + m_titleBase);
+                   QStringLiteral("[*] - ") + m_titleBase);
     SelectTool(vtx::Spread::kToolLayOut);
     m_spread.Clear();
     m_spread.Author = info.Author;
@@ -266,7 +364,9 @@ void SpreadEditorWindow::ActionNewExecute()
     ActionSaveAs->setEnabled(true);
     ActionSpreadInfo->setEnabled(true);
     m_undo.clear();
+    m_redo.clear();
     ActionUndo->setEnabled(false);
+    ActionRedo->setEnabled(false);
     ShowGrid();
 }
 
@@ -277,6 +377,8 @@ void SpreadEditorWindow::ActionLoadExecute()
 
 void SpreadEditorWindow::ActionSaveExecute()
 {
+    if (!ConfirmSaveable())
+        return;
     if (m_saveFileName.isEmpty()) {
         const QString proposal =
             SpreadFolderEntry() + QStringLiteral("Расклад") + QString::number(m_createdCount);
@@ -299,6 +401,8 @@ void SpreadEditorWindow::ActionSaveExecute()
 
 void SpreadEditorWindow::ActionSaveAsExecute()
 {
+    if (!ConfirmSaveable())
+        return;
     const QString name = CurrentFileDialogs().Save(
         this, m_saveFileName, QString::fromUtf8(kSpreadFilter), QStringLiteral("vxa"));
     if (name.isEmpty())
@@ -383,13 +487,18 @@ void SpreadEditorWindow::ActionUndoExecute()
         return;
     const QByteArray snapshot = m_undo.back();
     m_undo.pop_back();
-    const int tool = m_spread.ToolMode;
-    m_spread.SetToolMode(vtx::Spread::kToolNone);
-    m_spread.LoadChunkedData(snapshot);
-    m_spread.SetToolMode(tool);
-    ActionUndo->setEnabled(!m_undo.empty());
-    ActionSave->setEnabled(true);
-    ShowGrid();
+    m_redo.push_back(Snapshot());
+    RestoreSnapshot(snapshot);
+}
+
+void SpreadEditorWindow::ActionRedoExecute()
+{
+    if (m_redo.empty())
+        return;
+    const QByteArray snapshot = m_redo.back();
+    m_redo.pop_back();
+    m_undo.push_back(Snapshot());
+    RestoreSnapshot(snapshot);
 }
 
 void SpreadEditorWindow::ActionHelpExecute()

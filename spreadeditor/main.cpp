@@ -135,7 +135,8 @@ int main(int argc, char **argv)
     vtx::InstallQtTranslations(app);
     QApplication::setOrganizationName(QStringLiteral("NoxGroup"));
     QApplication::setApplicationName(QStringLiteral("Vaticinatorix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VX - Редактор раскладов"));
+    // The window titles end with it, so the platform does not add it a second time.
+    QApplication::setApplicationDisplayName(QString::fromUtf8(vxeditor::kTitleBase));
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QApplication::setDesktopFileName(QStringLiteral("vxeditor"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -222,6 +224,7 @@ TEST_F(CreatorWindow, DemoDeckGoesFromPicturesToAnAttachedDeck)
     ASSERT_TRUE(QFileInfo(deckFile).isFile());
     ASSERT_TRUE(QFileInfo(archive).isFile());
     EXPECT_TRUE(m_sink.Texts().last().startsWith("Колода создана."));
+    EXPECT_EQ(loaded->findChild<QProgressBar *>()->value(), 0); // ready for the next build
 
     DeckContainer built;
     ASSERT_TRUE(built.ReadDeckFile(deckFile));
@@ -564,5 +567,18 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
         window->findChild<QCheckBox *>(QStringLiteral("CheckBrings%1").arg(k))->setChecked(false);
     window->ShowPage(DeckCreatorWindow::PageCards);
     EXPECT_FALSE(tabs->isVisible());
+    // In their place, where the kinds are switched on; the link leads there.
+    auto *hint = window->findChild<QLabel *>("LabelNoTextKinds");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("Настройки для описания"));
+    if (const QString shots = qEnvironmentVariable("VX_SCREENSHOT_DIR"); !shots.isEmpty())
+        window->grab().save(shots + "/deckcreator-no-text-kinds.png");
+    emit hint->linkActivated(QStringLiteral("settings"));
+    EXPECT_EQ(window->Pages()->currentIndex(), int(DeckCreatorWindow::PageDeckTexts));
+    window->findChild<QCheckBox *>("CheckBrings0")->setChecked(true);
+    window->ShowPage(DeckCreatorWindow::PageCards);
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_FALSE(hint->isVisible());
     m_sink.answers = {Answer::No};
 }

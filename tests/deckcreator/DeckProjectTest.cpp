@@ -136,6 +136,101 @@ TEST_F(Project, ChosenPicturesAreLimitedToEightHundredPixels)
     EXPECT_EQ(m_project.Row(22).OriginalPath, "");
 }
 
+// A PNG under a ".jpg" name and a 1×600 strip: refused or questioned when chosen one by one,
+// skipped or named when taken from a folder.
+TEST_F(Project, PicturesAreDecodedAndOddProportionsNamedAtImport)
+{
+    m_project.StartNew(DeckFileHeader::Presets("P", 22, 0, true, true));
+    QImage png(450, 800, QImage::Format_RGB32);
+    png.fill(Qt::green);
+    ASSERT_TRUE(png.save(PathOf("png.jpg"), "PNG"));
+    const QByteArray card = TestJpeg(450, 800, Qt::blue);
+    const QByteArray strip = TestJpeg(1, 600, Qt::red);
+    ASSERT_TRUE(WriteFileAtomic(PathOf("card.jpg"), card));
+    ASSERT_TRUE(WriteFileAtomic(PathOf("strip.jpg"), strip));
+
+    EXPECT_TRUE(m_project.ChoosePicture(20, PathOf("card.jpg")));
+    try {
+        m_project.ChoosePicture(21, PathOf("png.jpg"));
+        ADD_FAILURE() << "a PNG was taken";
+    } catch (const VtxError &error) {
+        EXPECT_TRUE(error.Text().contains("png.jpg")) << error.Text().toStdString();
+    }
+    EXPECT_EQ(m_project.Container().PictureStream(21), nullptr);
+    EXPECT_EQ(m_project.Row(21).OriginalPath, "");
+
+    // The strip is far from the card beside it: taken only on Yes.
+    m_sink.answers = {Answer::No, Answer::Yes};
+    EXPECT_FALSE(m_project.ChoosePicture(22, PathOf("strip.jpg")));
+    EXPECT_EQ(m_project.Container().PictureStream(22), nullptr);
+    ASSERT_EQ(m_sink.entries.size(), 1u);
+    EXPECT_EQ(m_sink.entries[0].kind, MessageKind::Question);
+    EXPECT_TRUE(m_sink.entries[0].text.contains("strip.jpg"));
+    EXPECT_TRUE(m_sink.entries[0].text.contains("1×600"));
+    EXPECT_TRUE(m_project.ChoosePicture(22, PathOf("strip.jpg")));
+    EXPECT_EQ(m_project.Row(22).OriginalPath, QString::fromUtf8(kAddedMark));
+
+    // From a folder: the PNG is not taken and named in an error, the strip named in a
+    // warning, the good ones taken without a word.
+    const QString folder = PathOf("pictures");
+    QDir().mkpath(folder);
+    const auto put = [&](int id, const QString &source) {
+        ASSERT_TRUE(QFile::copy(source, folder + '/' + DeckContainer::PictureFileName(id)));
+    };
+    for (int id = 20; id < 42; ++id)
+        put(id, PathOf("card.jpg"));
+    QFile::remove(folder + '/' + DeckContainer::PictureFileName(25));
+    QFile::remove(folder + '/' + DeckContainer::PictureFileName(26));
+    put(25, PathOf("png.jpg"));
+    put(26, PathOf("strip.jpg"));
+    m_sink.entries.clear();
+    EXPECT_EQ(m_project.ImportOldPictures(folder, RowFilter::Pictures), 21);
+    EXPECT_EQ(m_project.Row(25).OriginalPath, "");
+    EXPECT_EQ(m_project.Row(26).OriginalPath, QString::fromUtf8(kAddedMark));
+    ASSERT_EQ(m_sink.entries.size(), 2u);
+    EXPECT_EQ(m_sink.entries[0].kind, MessageKind::Error);
+    EXPECT_TRUE(m_sink.entries[0].text.contains(DeckContainer::PictureFileName(25)));
+    EXPECT_FALSE(m_sink.entries[0].text.contains(DeckContainer::PictureFileName(26)));
+    EXPECT_EQ(m_sink.entries[1].kind, MessageKind::Warning);
+    EXPECT_TRUE(m_sink.entries[1].text.contains(DeckContainer::PictureFileName(26) + " (1×600)"))
+        << m_sink.entries[1].text.toStdString();
+    EXPECT_FALSE(m_sink.entries[1].text.contains(DeckContainer::PictureFileName(27)));
+}
+
+TEST_F(Project, TextKindsFilledForPartOfTheCardsAreCounted)
+{
+    m_project.StartNew(DeckFileHeader::Presets("P", 22, 0, true, true));
+    DeckTextHeader th = m_project.Container().TextHeader();
+    th.SetHasTextNormal(true);
+    th.SetHasSense(true);
+    th.SetHasAddition(true);
+    m_project.Container().SetTextHeader(th);
+    for (int n = 0; n < 22; ++n) {
+        ProjectRow row = m_project.Row(20 + n);
+        if (n < 3)
+            row.TextNormal = QStringLiteral("Значение %1").arg(n);
+        row.Sense = QStringLiteral("Смысл %1").arg(n); // every card: nothing to say
+        m_project.UpdateRow(row);
+    }
+    // Addition is brought but empty for all: the generic texts are simply not replaced.
+    m_project.StoreProjectTexts(true);
+    EXPECT_EQ(PartlyFilledTextKinds(m_project.Container()),
+              QStringList{"«Прямые значения»: заполнено у карт: 3, пусто у карт: 19"});
+
+    // The 79th arcanum has no generic meaning to hide: its missing text is no gap.
+    m_project.StartNew(DeckFileHeader::Presets("P", 79, 0, true, true));
+    th = m_project.Container().TextHeader();
+    th.SetHasTextNormal(true);
+    m_project.Container().SetTextHeader(th);
+    for (int n = 0; n < 78; ++n) {
+        ProjectRow row = m_project.Row(20 + n);
+        row.TextNormal = QStringLiteral("Значение %1").arg(n);
+        m_project.UpdateRow(row);
+    }
+    m_project.StoreProjectTexts(true);
+    EXPECT_TRUE(PartlyFilledTextKinds(m_project.Container()).isEmpty());
+}
+
 TEST_F(Project, BuildProblemsNameEverythingToFix)
 {
     m_project.StartNew(DeckFileHeader::Presets("", 22, 1, true, true));
@@ -191,5 +286,8 @@ TEST_F(Project, VtxDeckBuildFromFolderAndPackage)
     r = RunVtx({"deck", "build", PathOf("packages/FromPackage.vxo"), PathOf("out2")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Major05.jpg")) << r.err.toStdString();
+    // The command line has no window pages to point at.
+    EXPECT_FALSE(r.err.contains("«Изображения»")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("FromPackage.vxo")) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(PathOf("out2/FromPackage")));
 }

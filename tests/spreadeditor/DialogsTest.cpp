@@ -123,6 +123,29 @@ TEST_F(PositionEditor, CancelChangesNothing)
     EXPECT_EQ(angle, 90);
 }
 
+TEST_F(PositionEditor, OpensOnTheFirstCardWithItsTexts)
+{
+    descs[0] = {QStringLiteral("Начало пути"), QStringLiteral("Безрассудство")};
+    const int result = Edit(true, [](PositionDescriptionDialog *dialog) {
+        auto *tree = dialog->findChild<QTreeWidget *>("cxTreeView1");
+        EXPECT_EQ(tree->currentItem(), dialog->Node(1));
+        EXPECT_TRUE(dialog->findChild<QWidget *>("Panel1")->isVisible());
+        EXPECT_EQ(dialog->findChild<QPlainTextEdit *>("cxMemo1")->toPlainText(), "Начало пути");
+        EXPECT_EQ(dialog->findChild<QPlainTextEdit *>("cxMemo2")->toPlainText(), "Безрассудство");
+        const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            dialog->grab().save(folder + "/vxeditor-position-open.png");
+        // Typed at once, the text belongs to the Fool.
+        auto *normal = dialog->findChild<QPlainTextEdit *>("cxMemo1");
+        normal->setFocus();
+        normal->moveCursor(QTextCursor::End);
+        Type(normal, QStringLiteral(" и начинаний"));
+        Click(dialog, "cxButton1");
+    });
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(descs[0].Normal, "Начало пути и начинаний");
+}
+
 TEST_F(PositionEditor, ANonNumericAngleKeepsTheDialogOpenWithItsEdits)
 {
     const int result = Edit(true, [this](PositionDescriptionDialog *dialog) {

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -61,6 +63,14 @@ protected:
         ADD_FAILURE() << "no tool button for " << name;
     }
 
+    // Keeps a picture of a window for a look by eye when VX_SCREENSHOT_DIR names a folder.
+    static void KeepScreenshot(QWidget *widget, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            widget->grab().save(QDir(folder).filePath(name + ".png"));
+    }
+
     QString WriteDemoSpreads()
     {
         QString error;
@@ -89,7 +99,7 @@ TEST_F(EditorWindow, BuildsDescribesMovesTrimsAndSavesASpread)
     ASSERT_EQ(spread.CountY, 15);
     EXPECT_EQ(spread.SpreadName, "Пять карт");
     EXPECT_EQ(spread.Author, "Тестовый автор");
-    EXPECT_EQ(window.windowTitle(), "Расклад1 - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "Расклад1[*] - " + kTitleBase);
     EXPECT_TRUE(window.GridWidget()->isVisible());
     EXPECT_EQ(window.GridWidget()->size(), window.GridPicture().size());
 
@@ -115,10 +125,10 @@ TEST_F(EditorWindow, BuildsDescribesMovesTrimsAndSavesASpread)
         text->setFocus();
         Type(text, QStringLiteral("Прошлое\nи его влияние"));
         QTreeWidget *tree = editor->findChild<QTreeWidget *>("cxTreeView1");
-        // The keyboard opens the major arcana and steps onto the Fool.
+        // The editor opens on the Fool; the keyboard steps away and back.
         tree->setFocus();
-        QTest::keyClick(tree, Qt::Key_Right);
         QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Up);
         QTreeWidgetItem *fool = editor->Node(1);
         ASSERT_EQ(fool->text(0), "0 (XXII) Шут");
         ASSERT_EQ(tree->currentItem(), fool);
@@ -171,7 +181,7 @@ TEST_F(EditorWindow, BuildsDescribesMovesTrimsAndSavesASpread)
     saveAnswers = {saved};
     Action(&window, "ActionSave")->trigger();
     EXPECT_FALSE(Action(&window, "ActionSave")->isEnabled());
-    EXPECT_EQ(window.windowTitle(), "five - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "five[*] - " + kTitleBase);
     ASSERT_EQ(saveProposals.size(), 1);
     EXPECT_TRUE(saveProposals[0].endsWith("/Расклад1"));
     EXPECT_EQ(window.RecentFiles().value(0), saved);
@@ -234,7 +244,7 @@ TEST_F(EditorWindow, CreatedSpreadsAreCountedInTheCaption)
             QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonOk"), Qt::LeftButton);
         });
         Action(&window, "ActionNew")->trigger();
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Расклад%1 - ").arg(n) + kTitleBase);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Расклад%1[*] - ").arg(n) + kTitleBase);
     }
     ASSERT_EQ(sink.entries.size(), 1u); // the question before the second one
     EXPECT_EQ(sink.entries[0].caption, "Сохранение изменений");
@@ -245,17 +255,20 @@ TEST_F(EditorWindow, CreatedSpreadsAreCountedInTheCaption)
         QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonCancel"), Qt::LeftButton);
     });
     Action(&window, "ActionNew")->trigger();
-    EXPECT_EQ(window.windowTitle(), "Расклад2 - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "Расклад2[*] - " + kTitleBase);
 }
 
 TEST_F(EditorWindow, AFailedSaveIsReportedAndTheChangeStaysUnsaved)
 {
     SpreadEditorWindow window;
     window.show();
-    OnModal<SpreadPropertiesDialog>([](SpreadPropertiesDialog *dialog) {
-        QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonOk"), Qt::LeftButton);
-    });
+    OnModal<SpreadPropertiesDialog>(AcceptNewSpread);
     Action(&window, "ActionNew")->trigger();
+    // One numbered position, so that the save has nothing to warn about.
+    ClickTool(window, "Action1");
+    ClickCell(window, 1, 1);
+    ClickTool(window, "Action2");
+    ClickCell(window, 1, 1);
     const QString unwritable = Path("no/such/folder/spread.vxa");
     saveAnswers = {unwritable};
     Action(&window, "ActionSave")->trigger();
@@ -263,7 +276,7 @@ TEST_F(EditorWindow, AFailedSaveIsReportedAndTheChangeStaysUnsaved)
     EXPECT_EQ(sink.entries[0].kind, vtx::MessageKind::Error);
     EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
     EXPECT_FALSE(window.RecentFiles().contains(unwritable));
-    EXPECT_EQ(window.windowTitle(), "Расклад1 - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "Расклад1[*] - " + kTitleBase);
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 
     // Cancelling the save dialog saves nothing and asks again next time.
@@ -285,7 +298,7 @@ TEST_F(EditorWindow, OpensTextSpreadsAndSavesThemInTheChunkFormat)
     window.show();
     openAnswers = {choice};
     Action(&window, "ActionLoad")->trigger();
-    EXPECT_EQ(window.windowTitle(), "choice - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "choice[*] - " + kTitleBase);
     EXPECT_EQ(window.EditedSpread().SpreadName, original.SpreadName);
     EXPECT_TRUE(Action(&window, "ActionSaveAs")->isEnabled());
     EXPECT_FALSE(Action(&window, "ActionSave")->isEnabled());
@@ -373,7 +386,7 @@ TEST_F(EditorWindow, ImportKeepsTheSpreadOfAnExchangeFileWithoutItsCards)
     EXPECT_TRUE(window.EditedSpread().ExportCards.empty());
     EXPECT_TRUE(window.SaveFileName().isEmpty());
     EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
-    EXPECT_EQ(window.windowTitle(), "reading.vxe - " + kTitleBase);
+    EXPECT_EQ(window.windowTitle(), "reading.vxe[*] - " + kTitleBase);
 
     // Saving asks for a new spread name.
     const QString target = Path("three-again.vxa");
@@ -443,8 +456,8 @@ TEST_F(EditorWindow, UnsavedChangesAreAskedAboutOnClose)
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
 
-    // Yes saves into the open file.
-    sink.answers = {vtx::Answer::Yes};
+    // Yes saves into the open file, once the unused place is confirmed.
+    sink.answers = {vtx::Answer::Yes, vtx::Answer::Yes};
     EXPECT_TRUE(window.close());
     vtx::Spread saved;
     saved.LoadFromFile(folder + "/way.vxa");
@@ -511,6 +524,169 @@ TEST_F(EditorWindow, SketchShowsThePositions)
     EXPECT_GT(dark, 100);
     QTest::mouseClick(preview->findChild<QPushButton *>("ButtonOk"), Qt::LeftButton);
     EXPECT_FALSE(preview->isVisible());
+}
+
+TEST_F(EditorWindow, TheTitleNamesTheProgramOnceAndMarksUnsavedChanges)
+{
+    const QString folder = WriteDemoSpreads();
+    SpreadEditorWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.OpenSpread(folder + "/way.vxa"));
+    // What the platform shows: the mark placeholder resolved, the title base once at the end,
+    // where the program's display name stands, so that nothing is appended to it.
+    EXPECT_EQ(window.windowHandle()->title(), "way - " + kTitleBase);
+    EXPECT_FALSE(window.isWindowModified());
+
+    const QPoint empty = editortest::EmptyCell(window.EditedSpread());
+    ClickCell(window, empty.x(), empty.y());
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(window.windowHandle()->title(), "way* - " + kTitleBase);
+
+    sink.answers = {vtx::Answer::Yes}; // the unused place is saved anyway
+    Action(&window, "ActionSave")->trigger();
+    EXPECT_FALSE(window.isWindowModified());
+    EXPECT_EQ(window.windowHandle()->title(), "way - " + kTitleBase);
+    EXPECT_EQ(window.windowHandle()->title().count(kTitleBase), 1);
+}
+
+TEST_F(EditorWindow, SavingNamesUnusedPlacesAndHiddenPositions)
+{
+    SpreadEditorWindow window;
+    window.show();
+
+    // Empty and nameless: refused before any file dialog.
+    OnModal<SpreadPropertiesDialog>([](SpreadPropertiesDialog *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>("ButtonOk"), Qt::LeftButton);
+    });
+    Action(&window, "ActionNew")->trigger();
+    Action(&window, "ActionSave")->trigger();
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].kind, vtx::MessageKind::Information);
+    EXPECT_TRUE(sink.entries[0].text.startsWith("Расклад не сохранён"));
+    EXPECT_TRUE(saveProposals.isEmpty());
+    EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
+
+    // Named, positions 1 and 2 half a card apart, one place left without a number.
+    sink.answers = {vtx::Answer::No}; // the empty one is dropped
+    OnModal<SpreadPropertiesDialog>(AcceptNewSpread);
+    Action(&window, "ActionNew")->trigger();
+    ClickTool(window, "Action1");
+    for (const QPoint cell : {QPoint(1, 1), QPoint(2, 1), QPoint(8, 4)})
+        ClickCell(window, cell.x(), cell.y());
+    ClickTool(window, "Action2");
+    ClickCell(window, 1, 1);
+    ClickCell(window, 2, 1);
+
+    // Cards crossing at a right angle are meant to overlap; lying the same way they hide
+    // each other.
+    const struct
+    {
+        int angle;
+        bool hidden;
+    } cases[] = {{0, true}, {90, false}, {180, true}, {270, false}, {45, true}};
+    vtx::SpreadCell &second = *window.EditedSpread().Cells[2][1];
+    for (const auto &c : cases) {
+        second.Angle = c.angle;
+        const QString warnings = window.SaveWarnings().join('\n');
+        EXPECT_EQ(warnings.contains("1 и 2"), c.hidden) << c.angle;
+        EXPECT_TRUE(warnings.contains("столбец 9, ряд 5")) << warnings.toStdString();
+    }
+    second.Angle = 0;
+
+    // Cancelled: the question names both, and no file is written.
+    const QString target = Path("faulty.vxa");
+    saveAnswers = {target};
+    sink.entries.clear();
+    sink.answers = {vtx::Answer::No};
+    Action(&window, "ActionSave")->trigger();
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].kind, vtx::MessageKind::Question);
+    EXPECT_EQ(sink.entries[0].caption, "Предупреждение");
+    EXPECT_TRUE(sink.entries[0].text.contains("столбец 9, ряд 5"));
+    EXPECT_TRUE(sink.entries[0].text.contains("1 и 2"));
+    EXPECT_TRUE(sink.entries[0].text.endsWith("Сохранить всё равно?"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(saveProposals.isEmpty());
+    EXPECT_TRUE(Action(&window, "ActionSave")->isEnabled());
+
+    // Saved anyway on Yes.
+    sink.answers = {vtx::Answer::Yes};
+    Action(&window, "ActionSave")->trigger();
+    EXPECT_TRUE(QFileInfo(target).isFile());
+    EXPECT_FALSE(Action(&window, "ActionSave")->isEnabled());
+}
+
+TEST_F(EditorWindow, RedoTakesBackWhatUndoUndid)
+{
+    SpreadEditorWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    OnModal<SpreadPropertiesDialog>(AcceptNewSpread);
+    Action(&window, "ActionNew")->trigger();
+    QAction *redo = Action(&window, "ActionRedo");
+    EXPECT_EQ(redo->text(), "Повторить");
+    EXPECT_FALSE(redo->isEnabled());
+    vtx::Spread &spread = window.EditedSpread();
+    ClickTool(window, "Action1");
+    ClickCell(window, 3, 3);
+    ClickTool(window, "Action2");
+    ClickCell(window, 3, 3);
+    ASSERT_EQ(spread.Cells[3][3]->PIndex, 1);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        QKeyCombination key;
+    } redoKeys[] = {{Qt::CTRL | Qt::SHIFT | Qt::Key_Z}, {Qt::CTRL | Qt::Key_Y}};
+    for (const auto &r : redoKeys) {
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(spread.Cells[3][3]->Kind, SpreadCell::kPlace);
+        EXPECT_EQ(spread.Cells[3][3]->PIndex, -1);
+        EXPECT_TRUE(redo->isEnabled());
+        QTest::keyClick(&window, r.key.key(), r.key.keyboardModifiers());
+        EXPECT_EQ(spread.Cells[3][3]->PIndex, 1);
+        EXPECT_EQ(spread.NumberedCount, 1);
+        EXPECT_FALSE(redo->isEnabled());
+    }
+
+    // Two steps back and forth, then a new change drops what was undone.
+    Action(&window, "ActionUndo")->trigger();
+    Action(&window, "ActionUndo")->trigger();
+    EXPECT_EQ(spread.Cells[3][3]->Kind, SpreadCell::kEmpty);
+    redo->trigger();
+    EXPECT_EQ(spread.Cells[3][3]->Kind, SpreadCell::kPlace);
+    ClickTool(window, "Action1");
+    ClickCell(window, 7, 7);
+    EXPECT_FALSE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_EQ(spread.Cells[3][3]->PIndex, -1);
+    EXPECT_EQ(spread.Cells[7][7]->Kind, SpreadCell::kPlace);
+}
+
+TEST_F(EditorWindow, TheGridShowsTurnedPositionsAtTheirAngles)
+{
+    const QString folder = WriteDemoSpreads();
+    SpreadEditorWindow window;
+    window.show();
+    // Marks drawn in the angle colour: bluish, unlike the grid's own colours.
+    const auto angleMarks = [&window] {
+        const QImage grid = window.GridWidget()->grab().toImage();
+        int marks = 0;
+        for (int y = 0; y < grid.height(); ++y)
+            for (int x = 0; x < grid.width(); ++x) {
+                const QColor c = grid.pixelColor(x, y);
+                marks += c.blue() > 150 && c.red() < 60 && c.green() < 150;
+            }
+        return marks;
+    };
+    ASSERT_TRUE(window.OpenSpread(folder + "/three.vxa"));
+    EXPECT_EQ(angleMarks(), 0);
+    ASSERT_TRUE(window.OpenSpread(folder + "/celtic.vxa"));
+    ASSERT_EQ(window.EditedSpread().Cells[3][3]->Angle, 90);
+    EXPECT_GT(angleMarks(), 50);
+    KeepScreenshot(&window, "vxeditor-angles");
 }
 
 } // namespace

@@ -78,12 +78,23 @@ int RunBuild(const QStringList &argsIn)
             ReplaceFileHeader(io, header);
         }
     }
-    const QString problems = BuildProblems(io);
+    const QString picturesHint =
+        QFileInfo(input).isDir()
+            ? QStringLiteral("Положите эти файлы в папку %1.").arg(QDir::toNativeSeparators(input))
+            : QStringLiteral("В пакете %1 нет этих изображений: добавьте их в пакет или "
+                             "соберите колоду из папки с этими файлами.")
+                  .arg(QDir::toNativeSeparators(input));
+    const QString problems = BuildProblems(io, picturesHint);
     if (!problems.isEmpty()) {
         Err(QStringLiteral("vtx deck build: the deck cannot be built:\n%1\n")
                 .arg(QString(problems).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         return 1;
     }
+    const QStringList partial = PartlyFilledTextKinds(io);
+    if (!partial.isEmpty())
+        Err(QStringLiteral("vtx deck build: warning: some text kinds are filled for only part of "
+                           "the cards; the others will show no generic meaning either:\n  %1\n")
+                .arg(partial.join(QStringLiteral("\n  "))));
     const QString fileName = TrimBlanks(io.FileHeader().FileName());
     // A build into the data folder installs there, as an attach does.
     DataFolderLock lock(DataFolder());
