@@ -1,6 +1,7 @@
 // DeckCreatorWindow: the commands of the menus.
 #include "DeckCreatorWindow.h"
 
+#include "DataFolderLock.h"
 #include "DeckBuild.h"
 #include "DescriptionFile.h"
 #include "PresetsDialog.h"
@@ -189,6 +190,12 @@ void DeckCreatorWindow::CreateDeck()
                      .arg(name, replaced.join(QStringLiteral("\r\n    ")))) != Answer::Yes)
         return;
     m_progress->setValue(0);
+    // A deck built into the data folder installs there: one install at a time.
+    DataFolderLock lock(m_programFolder);
+    if (!lock.AcquireFor(m_ini.DeckFolder)) {
+        ShowError(QStringLiteral("Колода не создана: %1").arg(lock.BusyMessage()));
+        return;
+    }
     DeckBuildPaths paths;
     QString error;
     if (!WriteFinishedDeck(deck, m_ini.DeckFolder, &paths, &error)) {

@@ -103,6 +103,19 @@ bool DataFolderLock::Acquire(int waitMs)
     return true;
 }
 
+bool DataFolderLock::AcquireFor(const QString &path, int waitMs)
+{
+    const auto canonical = [](const QString &p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
+    };
+    const QString inner = canonical(path);
+    const QString outer = canonical(m_folder);
+    if (inner != outer && !inner.startsWith(outer + QLatin1Char('/')))
+        return true;
+    return Acquire(waitMs);
+}
+
 QString DataFolderLock::BusyMessage() const
 {
     const QString folder = QDir::toNativeSeparators(m_folder);

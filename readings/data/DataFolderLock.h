@@ -26,6 +26,9 @@ public:
     // Within one process the lock nests: an inner holder of the same folder gets it at once.
     bool Acquire(int waitMs = WaitMs);
     bool IsHeld() const { return m_held; }
+    // Acquire when path lies inside the data folder (a build written there installs a
+    // deck); true at once for a path outside it.
+    bool AcquireFor(const QString &path, int waitMs = WaitMs);
     // Why Acquire failed, naming the folder and the program that holds it.
     QString BusyMessage() const;
 

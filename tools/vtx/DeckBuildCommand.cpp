@@ -26,17 +26,6 @@ QString TakeOption(QStringList &args, const QString &option)
     return value;
 }
 
-bool IsInsideFolder(const QString &path, const QString &folder)
-{
-    const auto canonical = [](const QString &p) {
-        const QString c = QFileInfo(p).canonicalFilePath();
-        return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
-    };
-    const QString inner = canonical(path);
-    const QString outer = canonical(folder);
-    return inner == outer || inner.startsWith(outer + '/');
-}
-
 int RunBuild(const QStringList &argsIn)
 {
     QStringList args = argsIn;
@@ -98,7 +87,7 @@ int RunBuild(const QStringList &argsIn)
     const QString fileName = TrimBlanks(io.FileHeader().FileName());
     // A build into the data folder installs there, as an attach does.
     DataFolderLock lock(DataFolder());
-    if (IsInsideFolder(out, DataFolder()) && !lock.Acquire()) {
+    if (!lock.AcquireFor(out)) {
         Err(QStringLiteral("vtx deck build: %1\n").arg(lock.BusyMessage()));
         return 1;
     }

@@ -87,6 +87,25 @@ TEST_F(DataFolderLocks, InstallLockNestsInOneProcessAndKeepsOthersOut)
     EXPECT_TRUE(afterCrash.Acquire(0));
 }
 
+TEST_F(DataFolderLocks, ABuildTakesTheLockOnlyInsideTheDataFolder)
+{
+    const struct
+    {
+        QString path;
+        bool inside;
+    } cases[] = {
+        {Folder(), true},
+        {PathOf("Cards/Новая"), true},
+        {Outside("decks"), false},
+        {Folder() + "-sibling", false}, // a name that only starts like the data folder
+    };
+    for (const auto &c : cases) {
+        DataFolderLock lock(Folder());
+        EXPECT_TRUE(lock.AcquireFor(c.path)) << c.path.toStdString();
+        EXPECT_EQ(lock.IsHeld(), c.inside) << c.path.toStdString();
+    }
+}
+
 TEST_F(DataFolderLocks, InstallsWaitForTheFolderOrChangeNothing)
 {
     const QString zip = DeckArchive("Twin");
