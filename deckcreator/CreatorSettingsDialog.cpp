@@ -1,6 +1,7 @@
 #include "CreatorSettingsDialog.h"
 
 #include "DescriptionFile.h"
+#include "ScreenFit.h"
 #include "vtxUtils.h"
 
 #include <QDialogButtonBox>
@@ -121,6 +122,7 @@ CreatorSettingsDialog::CreatorSettingsDialog(const QString &programFolder, QWidg
     layout->addLayout(form);
     layout->addWidget(OkCancel(this));
     resize(640, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 void CreatorSettingsDialog::accept()
@@ -151,6 +153,7 @@ ExportFolderDialog::ExportFolderDialog(QWidget *parent)
     layout->addWidget(FolderRow(m_folder, QStringLiteral("Выбор директории для экспорта"), this));
     layout->addWidget(OkCancel(this));
     resize(520, sizeHint().height());
+    vtx::FitToAvailableScreen(this);
 }
 
 QString ExportFolderDialog::Folder() const

@@ -1,5 +1,6 @@
 // DeckCreatorWindow: building the window, its menus and its pages.
 #include "DeckCreatorWindow.h"
+#include "ScreenFit.h"
 
 #include "PresetsDialog.h"
 #include "PreviewLabel.h"
@@ -130,6 +131,7 @@ DeckCreatorWindow::DeckCreatorWindow(const QString &programFolder, QWidget *pare
     m_ini = CreatorSettings::Load(programFolder);
     m_ready = true;
     ShowPage(PagePictures, false);
+    vtx::FitToAvailableScreen(this);
 }
 
 DeckCreatorWindow::~DeckCreatorWindow() = default;

@@ -2,6 +2,7 @@
 
 #include "DeckBuild.h"
 #include "DescriptionFile.h"
+#include "ScreenFit.h"
 #include "vtxUtils.h"
 
 #include <QCheckBox>
@@ -90,6 +91,7 @@ PresetsDialog::PresetsDialog(QWidget *parent)
     layout->addWidget(tabs);
     layout->addWidget(buttons);
     m_fields->UniqueNameField()->setFocus();
+    vtx::FitToAvailableScreen(this);
 }
 
 DeckFileHeader PresetsDialog::PresetsHeader() const

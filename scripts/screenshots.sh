@@ -22,7 +22,10 @@ cmake --build "$build" -j 2 --target "${wanted[@]}" vx_content_data
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export QT_QPA_PLATFORM=offscreen
+# A large screen, so that windows keep the sizes the pictures are made at.
+printf '{"screens":[{"name":"shots","x":0,"y":0,"width":1920,"height":1200,"dpi":96,"dpr":1}]}' \
+  >"$scratch/screen.json"
+export QT_QPA_PLATFORM="offscreen:configfile=$scratch/screen.json"
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 export VATICINATORIX_HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p -m 700 "$scratch/runtime"

@@ -3,6 +3,7 @@
 #include "DescriptionFile.h"
 #include "EditorUi.h"
 #include "FormatText.h"
+#include "ScreenFit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -194,6 +195,7 @@ PositionDescriptionDialog::PositionDescriptionDialog(QWidget *parent)
     connect(format, &QPushButton::clicked, this, [this] { FormatExecute(); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    vtx::FitToAvailableScreen(this);
 }
 
 void PositionDescriptionDialog::BuildTree()

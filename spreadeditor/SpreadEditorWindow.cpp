@@ -1,6 +1,7 @@
 // Building the main window: actions, menus, toolbars, the grid in its scroll area, the
 // stored placement and recent files.
 #include "SpreadEditorWindow.h"
+#include "ScreenFit.h"
 
 #include "EditorUi.h"
 #include "GridImage.h"
@@ -107,6 +108,7 @@ SpreadEditorWindow::SpreadEditorWindow(const QStringList &arguments, QWidget *pa
         else
             UpdateRecentFiles(QString());
     });
+    vtx::FitToAvailableScreen(this);
 }
 
 SpreadEditorWindow::~SpreadEditorWindow()

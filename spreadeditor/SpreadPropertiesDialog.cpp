@@ -2,6 +2,7 @@
 
 #include "EditorUi.h"
 #include "FormatText.h"
+#include "ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -109,6 +110,7 @@ SpreadPropertiesDialog::SpreadPropertiesDialog(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_formatButton, &QPushButton::clicked, this, [this] { FormatExecute(); });
+    vtx::FitToAvailableScreen(this);
 }
 
 void SpreadPropertiesDialog::SetGridEditable(bool editable)

@@ -1,6 +1,7 @@
 #include "SpreadSketchView.h"
 
 #include "EditorUi.h"
+#include "ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@ SpreadSketchView::SpreadSketchView(QWidget *parent)
     layout->addWidget(m_sketchLabel, 1);
     layout->addLayout(panel);
     connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    vtx::FitToAvailableScreen(this);
 }
 
 void SpreadSketchView::SetRenderer(Renderer renderer)

@@ -4,6 +4,7 @@
 #include "CreatorTestUtil.h"
 
 #include "ArchiveAttach.h"
+#include "CreatorSettingsDialog.h"
 #include "Deck.h"
 #include "DeckBuild.h"
 #include "DeckContainer.h"
@@ -581,4 +582,21 @@ TEST_F(CreatorWindow, PagesFollowTheDeckSettings)
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_FALSE(hint->isVisible());
     m_sink.answers = {Answer::No};
+}
+
+TEST_F(CreatorWindow, EveryWindowFitsTheScreen)
+{
+    // Run once more on a 1366 x 768 screen (see CMakeLists).
+    auto window = NewWindow();
+    PresetsDialog presets(window.get());
+    CreatorSettingsDialog settings(Folder(), window.get());
+    ExportFolderDialog folder(window.get());
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{window.get(), &presets, &settings, &folder}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
+        w->hide();
+    }
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -690,3 +691,25 @@ TEST_F(EditorWindow, TheGridShowsTurnedPositionsAtTheirAngles)
 }
 
 } // namespace
+
+TEST_F(EditorWindow, EveryWindowFitsTheScreen)
+{
+    // Run once more on a 1366 x 768 screen (see CMakeLists).
+    SpreadEditorWindow window;
+    window.resize(1280, 860);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PositionDescriptionDialog descriptions(&window);
+    vxeditor::SpreadSketchView sketch(&window);
+    SpreadPropertiesDialog properties(&window);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{&window, &descriptions, &sketch, &properties}) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_LE(w->frameGeometry().width(), screen.width()) << w->metaObject()->className();
+        EXPECT_LE(w->frameGeometry().height(), screen.height()) << w->metaObject()->className();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->metaObject()->className();
+        w->hide();
+    }
+}
