@@ -294,19 +294,58 @@ QStringList RecordingSink::Texts() const
 
 // ---- Files ------------------------------------------------------------------------------
 
+QString SystemErrorText(int code, const QString &fallback)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("на диске не осталось места");
+    case EDQUOT:
+        return QStringLiteral("исчерпана дисковая квота");
+    case EFBIG:
+        return QStringLiteral("файл больше, чем разрешено");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав доступа");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case ENOENT:
+        return QStringLiteral("папка или файл не существует");
+    case ENOTDIR:
+        return QStringLiteral("в пути файл на месте папки");
+    case EISDIR:
+        return QStringLiteral("на этом месте папка");
+    case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("файл занят");
+    default:
+        return fallback;
+    }
+}
+
 bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
     // QSaveFile writes to a temporary file in the same folder and renames it on commit.
     // Unbuffered, so that a short write (a full disk, a file size limit) shows in the count
     // here: a buffered flush at commit drops it and renames the cut file over the target.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(data) != data.size() || !file.commit()) {
+    const auto fail = [&](const QString &fallback) {
+        const int code = QFileInfo(path).isDir() ? EISDIR : errno;
         if (error)
-            *error = file.errorString();
+            *error = SystemErrorText(code, fallback);
         file.cancelWriting();
         return false;
-    }
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (file.write(data) != data.size())
+        return fail(errno ? file.errorString() : QStringLiteral("файл записан не полностью"));
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

@@ -132,6 +132,9 @@ private:
 // leaves the old file as it was. On failure returns false and, when error is given, the
 // reason.
 bool WriteFileAtomic(const QString &path, const QByteArray &data, QString *error = nullptr);
+// Why a file operation failed, in Russian, from the system's error number; fallback (the
+// library's own text) for numbers without a translation here.
+QString SystemErrorText(int code, const QString &fallback);
 
 // The most ReadWholeFile takes unless told otherwise: more than any deck file holds.
 inline constexpr qint64 kReadWholeFileLimit = qint64(1) << 30;

@@ -190,6 +190,27 @@ TEST(WriteFileAtomic, ReplacesWholeOrLeavesOldFile)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
 }
 
+TEST(WriteFileAtomic, SaysWhyInRussian)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("folder");
+    ASSERT_TRUE(WriteFileAtomic(dir.filePath("plain"), "x"));
+    const struct
+    {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {dir.filePath("missing/file"), "не существует"},
+        {dir.filePath("plain/file"), "файл на месте папки"},
+        {dir.filePath("folder"), "папка"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(WriteFileAtomic(c.path, "data", &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
 TEST(ReadWholeFile, BoundedAndReportsReadErrors)
 {
     QTemporaryDir dir;
