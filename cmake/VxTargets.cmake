@@ -21,3 +21,14 @@ function(vx_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# vx_laptop_screen_test(NAME PROGRAM FILTER): runs the tests of PROGRAM matched by FILTER once
+# more on a 1366 x 768 screen; VX_SCREEN lets a test check that the platform took it.
+function(vx_laptop_screen_test name program filter)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/shared/widgets/screen-1366x768.json;VX_SCREEN=1366x768")
+endfunction()

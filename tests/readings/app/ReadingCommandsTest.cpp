@@ -11,6 +11,7 @@
 #include "SavedReadings.h"
 #include "SqlSupport.h"
 #include "readings/data/PdfText.h"
+#include "readings/dialogs/DialogTestUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,37 +38,6 @@ struct Laid
     bool operator==(const Laid &) const = default;
 };
 
-// Runs f once the next modal dialog is up; a dialog that f leaves open is closed, so that a
-// failing test cannot hang.
-void WhenShown(std::function<void()> f)
-{
-    QWidget *before = QApplication::activeModalWidget();
-    QTimer::singleShot(0, [f = std::move(f), before] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr &&
-                    QApplication::activeModalWidget() != before);
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        f();
-        if (QApplication::activeModalWidget() == dialog)
-            if (auto *d = qobject_cast<QDialog *>(dialog)) {
-                ADD_FAILURE() << "dialog left open: " << d->windowTitle().toStdString();
-                d->reject();
-            }
-    });
-}
-
-// Types text as key presses; QTest::keyClicks knows Latin letters only.
-void Type(QWidget *widget, const QString &text)
-{
-    widget->setFocus();
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
 std::vector<QString> Errors(const vtx::RecordingSink &sink)
 {
     std::vector<QString> errors;
@@ -86,14 +56,9 @@ void SaveShot(QWidget &window, const char *name)
         window.grab().save(folder + '/' + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-void Click(QWidget *dialog, const char *button)
-{
-    auto *b = dialog->findChild<QPushButton *>(QLatin1String(button));
-    ASSERT_NE(b, nullptr) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 } // namespace
+
+using namespace dialogtest;
 
 class ReadingCommands : public Table
 {

@@ -19,23 +19,14 @@
 
 namespace {
 
-class VtxArchive : public ::testing::Test
+class VtxArchive : public SeededVtxHome
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("VATICINATORIX_HOME");
-        qputenv("VATICINATORIX_HOME", QFile::encodeName(m_home.path()));
-        const VtxResult seed = RunVtx({"seed"});
-        ASSERT_EQ(seed.exitCode, 0) << seed.err.toStdString();
-    }
     void TearDown() override
     {
-        qputenv("VATICINATORIX_HOME", m_saved);
+        SeededVtxHome::TearDown();
         SetLastDeck(QString());
     }
-
-    QString Home(const QString &relative) const { return m_home.filePath(relative); }
 
     static void SetLastDeck(const QString &path)
     {
@@ -62,10 +53,6 @@ protected:
         vxdb::Exec(QSqlDatabase::database(name), sql);
         vxdb::CloseConnection(name);
     }
-
-    QTemporaryDir m_home;
-    QTemporaryDir m_outside;
-    QByteArray m_saved;
 };
 
 } // namespace

@@ -15,20 +15,9 @@
 
 namespace {
 
-class VtxLocks : public ::testing::Test
+class VtxLocks : public SeededVtxHome
 {
 protected:
-    void SetUp() override
-    {
-        m_saved = qgetenv("VATICINATORIX_HOME");
-        qputenv("VATICINATORIX_HOME", QFile::encodeName(m_home.path()));
-        const VtxResult seed = RunVtx({"seed"});
-        ASSERT_EQ(seed.exitCode, 0) << seed.err.toStdString();
-    }
-    void TearDown() override { qputenv("VATICINATORIX_HOME", m_saved); }
-
-    QString Home(const QString &relative) const { return m_home.filePath(relative); }
-
     // A deck "Twin" of many pictures, every byte of them fill.
     QString TwinArchive(const QString &name, char fill)
     {
@@ -65,9 +54,6 @@ protected:
         return process;
     }
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_outside;
-    QByteArray m_saved;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

@@ -1,9 +1,13 @@
 #pragma once
 // Runs the vtx program built beside the tests.
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -26,3 +30,23 @@ inline VtxResult RunVtx(const QStringList &args, const std::function<void()> &mo
             QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
+
+// A data folder seeded by vtx itself, for the tests' vtx runs; another folder outside it.
+class SeededVtxHome : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = qgetenv("VATICINATORIX_HOME");
+        qputenv("VATICINATORIX_HOME", QFile::encodeName(m_home.path()));
+        const VtxResult seed = RunVtx({"seed"});
+        ASSERT_EQ(seed.exitCode, 0) << seed.err.toStdString();
+    }
+    void TearDown() override { qputenv("VATICINATORIX_HOME", m_saved); }
+
+    QString Home(const QString &relative) const { return m_home.filePath(relative); }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_outside;
+    QByteArray m_saved;
+};
