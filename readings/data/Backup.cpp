@@ -173,12 +173,6 @@ QString UnpackAndCheck(const QString &zipPath, const QString &staging)
     return ReadingsDatabase(staging).CheckFile();
 }
 
-QString RefusedText(const QString &zipPath, const QString &reason)
-{
-    return QStringLiteral("Резервная копия %1 не восстановлена: %2. Ничего не изменено.")
-        .arg(Quoted(zipPath), reason);
-}
-
 // A connection of this process to path, by name; empty when none is open.
 QString OpenConnectionTo(const QString &path)
 {
@@ -206,7 +200,43 @@ void RestoreSettings(const QString &file)
     store->sync();
 }
 
+// The copy waits longer for a writer than a statement of the program does: at exit it may
+// run while another program saves readings, and a refusal would lose the backup.
+constexpr int kCopyBusyTimeoutMs = 10000;
+constexpr int kCopyAttempts = 3;
+
+// SQLite copies the database itself, inside one read transaction: the copy holds every
+// change that was committed before it began and nothing of one that was not.
+void CopyDatabase(const QString &database, const QString &copy)
+{
+    for (int attempt = 1;; ++attempt) {
+        QString connection;
+        try {
+            connection = vxdb::OpenConnection(QStringLiteral("Backup"), database);
+            {
+                const QSqlDatabase db = QSqlDatabase::database(connection, false);
+                vxdb::Exec(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(kCopyBusyTimeoutMs));
+                QFile::remove(copy);
+                vxdb::Exec(db, QStringLiteral("VACUUM INTO :File"),
+                           {{QStringLiteral("File"), copy}});
+            }
+            vxdb::CloseConnection(connection);
+            return;
+        } catch (const vtx::VtxError &) {
+            vxdb::CloseConnection(connection);
+            if (attempt == kCopyAttempts)
+                throw;
+        }
+    }
+}
+
 } // namespace
+
+QString RefusalMessage(const QString &zipPath, const QString &reason)
+{
+    return QStringLiteral("Резервная копия %1 не восстановлена: %2. Ничего не изменено.")
+        .arg(Quoted(zipPath), reason);
+}
 
 QString BackupFolder(const QString &programFolder)
 {
@@ -254,16 +284,7 @@ void CreateBackup(const QString &programFolder, const QString &zipPath,
 
     // Taken before the copy: a change made meanwhile counts as not yet saved.
     const QString digest = FileDigest(database);
-    const QString connection = vxdb::OpenConnection(QStringLiteral("Backup"), database);
-    try {
-        vxdb::Exec(QSqlDatabase::database(connection, false), QStringLiteral("VACUUM INTO :File"),
-                   {{QStringLiteral("File"),
-                     staging.path() + QLatin1Char('/') + QLatin1String(kDatabaseEntry)}});
-    } catch (...) {
-        vxdb::CloseConnection(connection);
-        throw;
-    }
-    vxdb::CloseConnection(connection);
+    CopyDatabase(database, staging.path() + QLatin1Char('/') + QLatin1String(kDatabaseEntry));
 
     {
         auto store = Store();
@@ -347,18 +368,18 @@ QString RestoreBackup(const QString &programFolder, const QString &zipPath)
     const QString database = DatabaseFile(programFolder);
     const QString open = OpenConnectionTo(database);
     if (!open.isEmpty())
-        throw vtx::VtxError(RefusedText(zipPath, QStringLiteral("база раскладов открыта")));
+        throw vtx::VtxError(RefusalMessage(zipPath, QStringLiteral("база раскладов открыта")));
 
     MakeFolder(programFolder);
     // Beside the database, so that the restored file moves into place by a rename.
     QTemporaryDir staging(programFolder + QStringLiteral("/.restore-XXXXXX"));
     if (!staging.isValid())
-        throw vtx::VtxError(RefusedText(
+        throw vtx::VtxError(RefusalMessage(
             zipPath,
             QStringLiteral("не удалось создать временную папку в %1").arg(Quoted(programFolder))));
     const QString problem = UnpackAndCheck(zipPath, staging.path());
     if (!problem.isEmpty())
-        throw vtx::VtxError(RefusedText(zipPath, problem));
+        throw vtx::VtxError(RefusalMessage(zipPath, problem));
 
     const QString dbFolder = QFileInfo(database).absolutePath();
     MakeFolder(dbFolder);
@@ -373,7 +394,7 @@ QString RestoreBackup(const QString &programFolder, const QString &zipPath)
             at = at.addSecs(1);
         } while (QFileInfo::exists(kept));
         if (!QFile::rename(database, kept))
-            throw vtx::VtxError(RefusedText(
+            throw vtx::VtxError(RefusalMessage(
                 zipPath, QStringLiteral("базу %1 не удалось переименовать").arg(Quoted(database))));
         // A journal left by a crash belongs to the old file: beside the new one it would be
         // played into it.
@@ -388,7 +409,7 @@ QString RestoreBackup(const QString &programFolder, const QString &zipPath)
                 if (QFileInfo::exists(kept + QLatin1String(suffix)))
                     QFile::rename(kept + QLatin1String(suffix), database + QLatin1String(suffix));
         }
-        throw vtx::VtxError(RefusedText(
+        throw vtx::VtxError(RefusalMessage(
             zipPath, QStringLiteral("базу не удалось поместить в %1").arg(Quoted(dbFolder))));
     }
 

@@ -68,6 +68,9 @@ QString BackupIfChanged(const QString &programFolder, const QString &contentFold
 // database. Only reads the archive; unpacks into a temporary folder it removes again.
 QString CheckBackup(const QString &programFolder, const QString &zipPath);
 
+// "Резервная копия ... не восстановлена: reason. Ничего не изменено."
+QString RefusalMessage(const QString &zipPath, const QString &reason);
+
 // Restores the database and the program's settings from zipPath. The archive is checked
 // first (CheckBackup); a refused archive throws vtx::VtxError with the reason and nothing
 // changes. Then the current database (with any journal of it) is kept beside it as
