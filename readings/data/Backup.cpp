@@ -204,6 +204,7 @@ void RestoreSettings(const QString &file)
 // run while another program saves readings, and a refusal would lose the backup.
 constexpr int kCopyBusyTimeoutMs = 10000;
 constexpr int kCopyAttempts = 3;
+constexpr int kDeflateLevel = 1;
 
 // SQLite copies the database itself, inside one read transaction: the copy holds every
 // change that was committed before it began and nothing of one that was not.
@@ -297,7 +298,9 @@ void CreateBackup(const QString &programFolder, const QString &zipPath,
         CopyOwnDecksAndSpreads(programFolder, staging.path(), options.contentFolder);
 
     QString error;
-    if (!vtx::PackFolderToZip(zipPath, staging.path(), QString(), &error))
+    // The fastest level: the database's pages compress well anyway, and a backup at exit must
+    // not keep the user waiting.
+    if (!vtx::PackFolderToZip(zipPath, staging.path(), QString(), &error, {}, kDeflateLevel))
         throw vtx::VtxError(QStringLiteral("Не удалось записать резервную копию %1: %2")
                                 .arg(Quoted(zipPath), error));
     auto params = vxsettings::OpenParams();
