@@ -244,6 +244,18 @@ void MainWindow::CreateActions()
          "configure", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {"ActionAddDeck", "Подключить колоду", "Подключить колоду", nullptr, "list-add", {}},
         {"ActionAddRasklad", "Подключить расклад", "Подключить расклад", nullptr, "list-add", {}},
+        {"ActionBackup",
+         "Резервная копия",
+         "Резервная копия базы раскладов и параметров",
+         nullptr,
+         "document-save-all",
+         {}},
+        {"ActionRestore",
+         "Восстановить",
+         "Восстановить базу раскладов из резервной копии",
+         nullptr,
+         "document-revert",
+         {}},
         {"ActionAbout",
          "О программе",
          "О программе",
@@ -293,6 +305,8 @@ void MainWindow::CreateActions()
         {"ActionImportVTX", &MainWindowHooks::ImportExchange, false},
         {"ActionAddDeck", &MainWindowHooks::AttachDeck, false},
         {"ActionAddRasklad", &MainWindowHooks::AttachSpread, false},
+        {"ActionBackup", &MainWindowHooks::Backup, false},
+        {"ActionRestore", &MainWindowHooks::Restore, false},
     };
     for (const HookDef &def : hooks) {
         auto member = def.hook;
@@ -370,8 +384,8 @@ void MainWindow::CreateMenusAndBars()
 
     auto *service = new QMenu(QStringLiteral("Сервис"), this);
     service->setObjectName(QStringLiteral("MenuService"));
-    add(service,
-        {"ActionINI", nullptr, "ActionKlients", nullptr, "ActionAddDeck", "ActionAddRasklad"});
+    add(service, {"ActionINI", nullptr, "ActionKlients", nullptr, "ActionBackup", "ActionRestore",
+                  nullptr, "ActionAddDeck", "ActionAddRasklad"});
 
     m_menuSpread = new QMenu(QStringLiteral("Расклад"), this);
     m_menuSpread->setObjectName(QStringLiteral("MenuSpread"));
@@ -586,6 +600,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     for (QWidget *window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible())
             window->close();
+    if (m_hooks.AtExit)
+        vtxapp::Guarded([this] { m_hooks.AtExit(); });
     QMainWindow::closeEvent(event);
 }
 

@@ -53,6 +53,10 @@ struct MainWindowHooks
     std::function<void(const QString &path)> ImportExchangeFile;
     // The background picture changed: the deck chooser drops its previews.
     std::function<void()> DropDeckPreviews;
+    std::function<void()> Backup;  // "Резервная копия"
+    std::function<void()> Restore; // "Восстановить"
+    // The window is closing: the automatic backup.
+    std::function<void()> AtExit;
 };
 
 class MainWindow : public QMainWindow

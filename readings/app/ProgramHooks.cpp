@@ -3,7 +3,10 @@
 #include "AppMessages.h"
 #include "ArchiveAttach.h"
 #include "ArchiveWindow.h"
+#include "Backup.h"
 #include "ClientDialogs.h"
+#include "ClientReport.h"
+#include "ContentSeed.h"
 #include "DeckChooserDialog.h"
 #include "DeckRegistry.h"
 #include "ExchangeFile.h"
@@ -19,6 +22,7 @@
 #include "vtxUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -77,8 +81,17 @@ struct CommandDialogs
     }
     ClientListDialog &Clients()
     {
-        if (!clients)
+        if (!clients) {
             clients = new ClientListDialog(main.Readings(), &main);
+            clients->ComposeReport = [this](int clientId) {
+                return ClientReportRtf(main.Readings(), clientId, main.ProgramFolder());
+            };
+            clients->AskSaveFile = [](QWidget *parent, const QString &filter,
+                                      const QString &suffix) {
+                return FileDialogOpener(parent,
+                                        {true, QStringLiteral("Сохранить как"), filter, suffix});
+            };
+        }
         return *clients;
     }
     PrintPreviewDialog &Preview()
@@ -221,6 +234,71 @@ struct CommandDialogs
         main.RedrawTableAndPile();
     }
 
+    void BackupExecute()
+    {
+        const QString path = vxbackup::NewBackupPath(main.ProgramFolder());
+        vxbackup::CreateBackup(main.ProgramFolder(), path,
+                               {vxbackup::BackupWithDecks(), vtxcontent::FindContentFolder()});
+        vtx::ShowInformation(QStringLiteral("Резервная копия сохранена в файле «%1».")
+                                 .arg(QDir::toNativeSeparators(path)));
+    }
+
+    void RestoreExecute()
+    {
+        const QString path = FileDialogOpener(&main, {false, QStringLiteral("Восстановить"),
+                                                      QStringLiteral("Резервные копии (*.zip)"),
+                                                      QStringLiteral("zip")});
+        if (path.isEmpty())
+            return;
+        const QString problem = vxbackup::CheckBackup(main.ProgramFolder(), path);
+        if (!problem.isEmpty()) {
+            vtx::ShowError(vxbackup::RefusalMessage(path, problem));
+            return;
+        }
+        if (vtx::AskYesNo(QStringLiteral("Восстановить"),
+                          QStringLiteral("Заменить базу раскладов и параметры резервной копией "
+                                         "«%1»? Текущая база будет сохранена рядом с ней.")
+                              .arg(QDir::toNativeSeparators(path))) != vtx::Answer::Yes)
+            return;
+        // The lists keep queries of the connection; they are made again on their next use.
+        delete save;
+        delete open;
+        delete clients;
+        main.Readings().Close();
+        QString kept;
+        try {
+            kept = vxbackup::RestoreBackup(main.ProgramFolder(), path);
+        } catch (const vtx::VtxError &) {
+            ReopenReadings();
+            throw;
+        }
+        ReopenReadings();
+        // The session's deck and spread are still the ones on the table.
+        ProgramSettings &settings = CurrentSettings();
+        const ProgramSettings restored = ProgramSettings::Read();
+        const QString lastDeck = settings.LastDeck;
+        const QString lastSpread = settings.LastSpread;
+        settings = restored;
+        settings.LastDeck = lastDeck;
+        settings.LastSpread = lastSpread;
+        vtx::ShowInformation(
+            kept.isEmpty()
+                ? QStringLiteral("База раскладов восстановлена из резервной копии.")
+                : QStringLiteral("База раскладов восстановлена из резервной копии. Прежняя база "
+                                 "сохранена в файле «%1».")
+                      .arg(QDir::toNativeSeparators(kept)));
+    }
+
+    // The restored database goes through the start-up upgrades like any other.
+    void ReopenReadings()
+    {
+        ReadingsDatabase &readings = main.Readings();
+        readings.Open();
+        readings.UpgradeCardsTable();
+        readings.UpgradeReadingsTable();
+        main.Table().SetDatabaseName(readings.Database().connectionName());
+    }
+
     void ChangeSpreadExecute()
     {
         main.CurrentSpreadFile = CurrentSettings().LastSpread;
@@ -260,6 +338,11 @@ MainWindowHooks ProgramHooks(MainWindow &window)
     hooks.ChangeDeck = [dialogs] { dialogs->ChangeDeckExecute(); };
     hooks.AttachDeck = [dialogs] { dialogs->Zip().AttachArchives(AttachMode::Decks); };
     hooks.AttachSpread = [dialogs] { dialogs->Zip().AttachArchives(AttachMode::Spreads); };
+    hooks.Backup = [dialogs] { dialogs->BackupExecute(); };
+    hooks.Restore = [dialogs] { dialogs->RestoreExecute(); };
+    hooks.AtExit = [dialogs] {
+        vxbackup::BackupIfChanged(dialogs->main.ProgramFolder(), vtxcontent::FindContentFolder());
+    };
     hooks.DropDeckPreviews = [dialogs] {
         if (dialogs->decks)
             dialogs->decks->DropPreviews();

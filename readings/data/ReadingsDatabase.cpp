@@ -190,6 +190,12 @@ void ReadingsDatabase::Open()
     }
 }
 
+void ReadingsDatabase::Close()
+{
+    vxdb::CloseConnection(m_connection);
+    m_connection.clear();
+}
+
 QSqlDatabase ReadingsDatabase::Database()
 {
     Open();

@@ -27,6 +27,9 @@ public:
     // Throws vtx::VtxError with the file's name when the database cannot be opened.
     void Open();
     bool IsOpen() const { return !m_connection.isEmpty(); }
+    // Closes the connection (a restore swaps the file only while none is open); the next
+    // use opens it again under a new connection name.
+    void Close();
     // What is wrong with the database file, naming it: not a file, not a database, a table
     // or a column missing (the two columns the start-up upgrades add may be missing). Empty
     // when the file is sound or not there at all. Only reads: nothing is created or changed.

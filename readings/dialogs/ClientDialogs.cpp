@@ -1,10 +1,13 @@
 #include "ClientDialogs.h"
 
+#include "ClientRecords.h"
 #include "DialogUtil.h"
+#include "InterpretationOutput.h"
 #include "ReadingsDatabase.h"
 #include "ScreenFit.h"
 #include "SqlSupport.h"
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -269,13 +272,45 @@ ClientListDialog::ClientListDialog(ReadingsDatabase &dm, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto newButton = [this](const char *name, const QString &text,
+                            void (ClientListDialog::*run)()) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this,
+                [this, run] { vxdlg::Guarded([this, run] { (this->*run)(); }); });
+        return button;
+    };
+    m_reportButtons = {
+        newButton("ButtonReportPdf", QStringLiteral("Отчёт PDF..."), &ClientListDialog::ReportPdf),
+        newButton("ButtonReportRtf", QStringLiteral("Отчёт RTF..."), &ClientListDialog::ReportRtf)};
+    QPushButton *exportButton = newButton("ButtonExportClient", QStringLiteral("Экспорт данных..."),
+                                          &ClientListDialog::ExportClientData);
+    QPushButton *erase = newButton("ButtonEraseClient", QStringLiteral("Удалить"),
+                                   &ClientListDialog::EraseClientData);
+    AskSaveFile = [](QWidget *parent, const QString &filter, const QString &suffix) {
+        QFileDialog dialog(parent, QStringLiteral("Сохранить как"), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+
     auto *row = new QHBoxLayout;
     row->addWidget(add);
     row->addWidget(change);
     row->addStretch(1);
     row->addWidget(buttons);
+    auto *clientRow = new QHBoxLayout;
+    for (QPushButton *button : m_reportButtons)
+        clientRow->addWidget(button);
+    clientRow->addWidget(exportButton);
+    clientRow->addWidget(erase);
+    clientRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
+    layout->addLayout(clientRow);
     layout->addLayout(row);
     resize(720, 420);
     vtx::FitToAvailableScreen(this);
@@ -341,9 +376,78 @@ ClientListDialog::Choice ClientListDialog::CurrentChoice() const
     return choice;
 }
 
+int ClientListDialog::CurrentId() const
+{
+    const int row = CurrentRow();
+    return row < 0 ? 0 : m_model->FieldText(row, QStringLiteral("ID")).toInt();
+}
+
+void ClientListDialog::Report(const QString &filter, const QString &suffix, bool pdf)
+{
+    const int id = CurrentId();
+    if (id <= 0 || !ComposeReport)
+        return;
+    const QString path = AskSaveFile(this, filter, suffix);
+    if (path.isEmpty())
+        return;
+    const QString rtf = ComposeReport(id);
+    if (pdf)
+        WriteReportPdf(path, rtf);
+    else
+        WriteRtfDocument(path, rtf);
+}
+
+void ClientListDialog::ReportPdf()
+{
+    Report(QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"), true);
+}
+
+void ClientListDialog::ReportRtf()
+{
+    Report(QString::fromUtf8(kRtfFilter), QString::fromLatin1(kRtfSuffix), false);
+}
+
+void ClientListDialog::ExportClientData()
+{
+    const int id = CurrentId();
+    if (id <= 0)
+        return;
+    const QString path =
+        AskSaveFile(this, QStringLiteral("Данные JSON (*.json)"), QStringLiteral("json"));
+    if (!path.isEmpty())
+        vxclients::ExportClient(m_dm, id, path);
+}
+
+void ClientListDialog::EraseClientData()
+{
+    const int id = CurrentId();
+    const std::optional<Client> client = id > 0 ? m_dm.FindClient(id) : std::nullopt;
+    if (!client)
+        return;
+    const int count = int(vxclients::ClientReadings(m_dm, id).size());
+    if (vtx::AskYesNo(QString::fromUtf8(vxclients::kEraseCaption),
+                      vxclients::EraseQuestion(*client, count)) != vtx::Answer::Yes)
+        return;
+    // The list lets go of its rows before they are removed.
+    const int row = CurrentRow();
+    m_model->clear();
+    try {
+        vxclients::EraseClient(m_dm, id);
+    } catch (...) {
+        Reopen();
+        throw;
+    }
+    Reopen();
+    const int rows = m_model->rowCount();
+    if (rows > 0)
+        MakeCurrent({std::min(row, rows - 1), -1});
+}
+
 std::optional<ClientListDialog::Choice> ClientListDialog::SelectClient()
 {
     Reopen();
+    for (QPushButton *button : m_reportButtons)
+        button->setEnabled(bool(ComposeReport));
     const bool chosen = exec() == QDialog::Accepted;
     const Choice choice = CurrentChoice();
     m_model->clear();

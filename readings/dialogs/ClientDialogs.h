@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -77,6 +78,20 @@ public:
     void ChangeClient();
     Choice CurrentChoice() const;
 
+    // The report of a client as an RTF document; the program sets it (the readings are laid
+    // out on the table to compose it). The report buttons stay disabled without it.
+    std::function<QString(int clientId)> ComposeReport;
+    // Asks for the name of a file to write; empty when cancelled. Replaceable for tests.
+    std::function<QString(QWidget *parent, const QString &filter, const QString &suffix)>
+        AskSaveFile;
+    // The current client's report as the printed report (PDF) or a Word document, their data
+    // as JSON, and erasing them with their readings after a question naming how many go.
+    // Nothing happens in an empty list or when the file dialog or the question is declined.
+    void ReportPdf();
+    void ReportRtf();
+    void ExportClientData();
+    void EraseClientData();
+
     QTableView *Grid() const { return m_grid; }
     ClientsModel *Model() const { return m_model; }
     ClientDialog *ClientForm();
@@ -84,10 +99,13 @@ public:
 private:
     void MakeCurrent(const LocatedRow &located);
     int CurrentRow() const;
+    int CurrentId() const;
     void AfterEdit(int id);
+    void Report(const QString &filter, const QString &suffix, bool pdf);
 
     ReadingsDatabase &m_dm;
     ClientsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     ClientDialog *m_form = nullptr;
+    QList<QPushButton *> m_reportButtons;
 };

@@ -193,7 +193,8 @@ void ReportPackProgress(zip_t *, double done, void *state)
 }
 
 bool WriteArchive(const QString &zipPath, const QString &folder, const QString &entryPrefix,
-                  const std::vector<FolderItem> &items, QString *error, const ZipProgress &progress)
+                  const std::vector<FolderItem> &items, QString *error, const ZipProgress &progress,
+                  int deflateLevel)
 {
     int code = 0;
     zip_t *raw = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -231,7 +232,10 @@ bool WriteArchive(const QString &zipPath, const QString &folder, const QString &
         }
         const zip_int32_t method =
             IsStoredUncompressed(item.relative) ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(raw, static_cast<zip_uint64_t>(index), method, 0) != 0) {
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE
+                                       ? static_cast<zip_uint32_t>(std::clamp(deflateLevel, 0, 9))
+                                       : 0;
+        if (zip_set_file_compression(raw, static_cast<zip_uint64_t>(index), method, level) != 0) {
             SetError(error, ZipErrorText(raw));
             return false;
         }
@@ -377,7 +381,7 @@ bool ZipMatchesFolder(const QString &zipPath, const QString &folder, const QStri
 }
 
 bool PackFolderToZip(const QString &zipPath, const QString &folder, const QString &entryPrefix,
-                     QString *error, const ZipProgress &progress)
+                     QString *error, const ZipProgress &progress, int deflateLevel)
 {
     if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) {
         SetError(error,
@@ -405,7 +409,7 @@ bool PackFolderToZip(const QString &zipPath, const QString &folder, const QStrin
     const QString temporaryPath = temporary.fileName();
     temporary.close();
     // The temporary file is removed when this returns unless it was renamed into place.
-    if (!WriteArchive(temporaryPath, folder, entryPrefix, items, error, progress))
+    if (!WriteArchive(temporaryPath, folder, entryPrefix, items, error, progress, deflateLevel))
         return false;
     if (!ZipMatchesFolder(temporaryPath, folder, entryPrefix, error))
         return false;

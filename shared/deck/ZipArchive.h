@@ -34,8 +34,10 @@ struct ZipProgress
 // compared with the folder, and only then renamed over zipPath; on any failure zipPath is
 // as it was, nothing else is left behind, and false is returned with the reason. A folder
 // holding a symbolic link is refused: its target would not be in the archive.
+// deflateLevel: 1 (fastest) .. 9 (smallest); 0 is libzip's default.
 bool PackFolderToZip(const QString &zipPath, const QString &folder, const QString &entryPrefix,
-                     QString *error = nullptr, const ZipProgress &progress = {});
+                     QString *error = nullptr, const ZipProgress &progress = {},
+                     int deflateLevel = 0);
 
 // Whether zipPath holds exactly the files and subfolders of folder under entryPrefix, byte
 // for byte (extra entries outside the prefix are a mismatch too).

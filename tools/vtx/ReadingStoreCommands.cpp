@@ -8,6 +8,7 @@
 #include "PaintBox.h"
 #include "ReadingsDatabase.h"
 #include "RtfReader.h"
+#include "SavedReadingLayout.h"
 #include "SavedReadings.h"
 #include "Spread.h"
 #include "SqlSupport.h"
@@ -31,9 +32,6 @@ const char *const kShowUsage =
 const char *const kExportUsage =
     "  vtx reading export ID FILE.vxe\n"
     "                   writes the saved reading as an exchange file\n";
-
-constexpr int kPileLeft = 40;
-const QSize kTableSize(1280, 800);
 
 // Model messages go to standard error; questions are answered No.
 class ErrSink : public vtx::MessageSink
@@ -111,19 +109,6 @@ int RunList(const QStringList &args)
     return 0;
 }
 
-// The deck file or the state file by which the deck of folder name opens; empty when the
-// folder is not there.
-QString DeckOpenPath(const QString &name, bool &isDeckFile)
-{
-    const QString cards = vxdb::ProgramSubfolder(vtx::DataFolder(), QStringLiteral("Cards"));
-    const QString folder = vxdb::ResolveInside(cards, name);
-    if (folder.isEmpty() || !vxdb::IsSafeFolderName(name) || !QFileInfo(folder).isDir())
-        return {};
-    const QString deckFile = vtx::ResolvePath(folder, name + QStringLiteral(".vxk"));
-    isDeckFile = QFileInfo(deckFile).isFile();
-    return isDeckFile ? deckFile : folder + QStringLiteral("/DeckState.dat");
-}
-
 struct ShowOptions
 {
     int id = 0;
@@ -176,47 +161,12 @@ int RunShow(const QStringList &args)
         const std::optional<SavedReading> reading = store.Reading(o.id);
         if (!reading)
             return Fail("show", QStringLiteral("no saved reading %1").arg(o.id));
-        const ReadingPaths paths = PathsOfReading(vtx::DataFolder(), *reading, false);
-        const QString missing = MissingSpreadMessage(paths, *reading);
-        if (!missing.isEmpty())
-            return Fail("show", missing);
-        const QString deckName = DeckNameOfReading(reading->Deck);
-        bool isDeckFile = false;
-        const QString deckPath = DeckOpenPath(deckName, isDeckFile);
-        if (deckPath.isEmpty())
-            return Fail("show", QStringLiteral("the deck folder \"%1\" is not in %2")
-                                    .arg(deckName, vtx::DataFolder()));
-
-        Deck deck;
-        deck.SetScreenHeight(kTableSize.height());
-        if (!deck.OpenDeck(deckPath, isDeckFile))
-            return Fail("show", QStringLiteral("cannot open the deck %1").arg(deckPath));
-        // Looking changes nothing: the deck's state file stays as it was.
-        deck.SetDeckFileName(QStringLiteral("default.dll"));
-        vtx::Spread spread;
-        spread.WorkArea = QSize(1024, 738);
-        spread.LoadFromFile(paths.spreadPath);
-
-        PaintBox surface;
-        surface.resize(kTableSize);
-        surface.Loaded();
-        QImage background(kTableSize, QImage::Format_RGB32);
-        background.fill(Qt::white);
-        surface.DrawOnBoth(0, 0, background);
-        const int xOffset = kPileLeft + 2 * deck.PileBackWidth() + 4;
-        spread.ComputeLayout(deck.PileBackWidth(), deck.PileBackHeight(),
-                             kTableSize.width() - xOffset, kTableSize.height() - 30);
-        CardsTable table;
-        table.SetDeck(&deck);
-        table.SetImMain(&surface);
-        table.SetDatabaseName(dm.Database().connectionName());
-        // Reversed cards are on whenever the reading holds one, an extra card too, so that
-        // every card shows as it was saved.
-        bool anyReversed = false;
-        for (const StoredCard &card : store.Cards(o.id))
-            anyReversed = anyReversed || card.Dop != 0;
-        table.LayOut(spread, anyReversed, xOffset);
-        const bool placed = table.LoadCards(o.id, deck.StrengthIsEight());
+        SavedReadingLayout layout(dm);
+        const QString why = layout.Open(*reading, vtx::DataFolder());
+        if (!layout.LaidOut())
+            return Fail("show", why);
+        CardsTable &table = layout.Table();
+        Deck &deck = layout.CurrentDeck();
 
         QString text;
         text += QStringLiteral("Расклад %1: %2 %3\n")
@@ -225,25 +175,13 @@ int RunShow(const QStringList &args)
                          reading->Time.toString(QStringLiteral("HH:mm")));
         text += QStringLiteral("Вопрос: %1\n").arg(reading->Question);
         text += QStringLiteral("Клиент: %1\n").arg(ClientOf(store, reading->ClientID));
-        text += QStringLiteral("Расклад: %1 (%2)\n").arg(spread.SpreadName, reading->Arranging);
-        text += QStringLiteral("Колода: %1 (%2)\n").arg(deck.DeckName(), deckName);
-        text += QStringLiteral("Карты:\n");
-        auto cardText = [&](const PositionSlot &slot) {
-            QString name = slot.CardNumber >= 0 ? slot.Card.Name : deck.BlankCard().Name;
-            if (!slot.ShownUpright)
-                name += QStringLiteral(", перевёрнутая");
-            return name;
-        };
-        for (int i = 0; i < table.PositionCount(); ++i) {
-            text += QStringLiteral("  %1. %2\n").arg(table.Slot(i).Label, cardText(table.Slot(i)));
-            for (int j = 0; j < table.ExtraCount(i); ++j)
-                text += QStringLiteral("     доп. %1: %2\n")
-                            .arg(j + 1)
-                            .arg(cardText(table.Extra(i, j)));
-        }
+        text += QStringLiteral("Расклад: %1 (%2)\n")
+                    .arg(layout.CurrentSpread().SpreadName, reading->Arranging);
+        text += QStringLiteral("Колода: %1 (%2)\n").arg(deck.DeckName(), layout.DeckFolder());
+        text += QStringLiteral("Карты:\n") + layout.CardLines();
         int code = 0;
-        if (!placed) {
-            code = Fail("show", QStringLiteral("the stored cards do not fit the spread"));
+        if (!layout.CardsPlaced()) {
+            code = Fail("show", why);
         } else {
             text += QStringLiteral("\n") + vtx::RtfToPlainText(table.ComposeInterpretation(false));
             if (!o.rtf.isEmpty())
@@ -259,8 +197,6 @@ int RunShow(const QStringList &args)
             }
         }
         Out(text);
-        table.ClearTable();
-        table.SetDeck(nullptr);
         return code;
     } catch (const vtx::VtxError &e) {
         return Fail("show", e.Text());

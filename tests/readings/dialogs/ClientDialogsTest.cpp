@@ -173,3 +173,58 @@ TEST_F(ClientDialogs, BirthDateIsTypedAsDigitsOrLeftEmpty)
     EXPECT_EQ(form.EditClient(id), id);
     EXPECT_FALSE(m_dm.FindClient(id)->Data.isValid());
 }
+
+TEST_F(ClientDialogs, ClientDataIsExportedAndErasedFromTheList)
+{
+    ReadingsDatabase &store = m_dm;
+    for (const char *surname : {"Антонова", "Борисов"}) {
+        Client client;
+        client.SurName = surname;
+        const int id = store.SaveClient(client);
+        SavedReading reading;
+        reading.Question = QStringLiteral("Вопрос ") + surname;
+        reading.ClientID = id;
+        store.SaveReading(reading, [&](int readingId) {
+            ReadingsDatabase::InsertCard(store.Database(), readingId, {1, 0, 0, -1});
+            return true;
+        });
+    }
+    ClientListDialog clients(m_dm);
+    QStringList asked;
+    clients.AskSaveFile = [&](QWidget *, const QString &filter, const QString &) {
+        asked << filter;
+        return asked.size() == 1 ? PathOf("client.json") : QString();
+    };
+    m_sink.answers = {vtx::Answer::No, vtx::Answer::Yes};
+    WhenShown([&] {
+        // Without the program's composer there is no report.
+        EXPECT_FALSE(clients.findChild<QPushButton *>("ButtonReportPdf")->isEnabled());
+        QTest::mouseClick(clients.Grid()->viewport(), Qt::LeftButton, {},
+                          clients.Grid()->visualRect(clients.Model()->index(1, 0)).center());
+        Click(&clients, "ButtonExportClient");
+        Click(&clients, "ButtonExportClient"); // cancelled: nothing more is written
+        Click(&clients, "ButtonEraseClient");  // declined
+        EXPECT_EQ(clients.Model()->rowCount(), 2);
+        Click(&clients, "ButtonEraseClient");
+        ASSERT_EQ(clients.Model()->rowCount(), 1);
+        EXPECT_EQ(clients.Model()->data(clients.Model()->index(0, 0)).toString(), "Антонова");
+        EXPECT_EQ(clients.Grid()->currentIndex().row(), 0);
+        SaveShot(clients, "clients-erase");
+        Click(&clients, "ButtonCancel");
+    });
+    clients.SelectClient();
+
+    ASSERT_EQ(asked.size(), 2);
+    QByteArray json;
+    ASSERT_TRUE(vtx::ReadWholeFile(PathOf("client.json"), json));
+    EXPECT_TRUE(json.contains("Вопрос Борисов"));
+    EXPECT_FALSE(json.contains("Антонова"));
+    ASSERT_EQ(m_sink.entries.size(), 2u);
+    EXPECT_EQ(m_sink.entries[0].caption, "Удаление");
+    EXPECT_EQ(m_sink.entries[1].text,
+              "Удалить клиента «Борисов» со всеми его раскладами? Будет удалено раскладов: 1.");
+    const std::vector<SavedReading> left = store.Readings();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].Question, "Вопрос Антонова");
+    EXPECT_EQ(vxdb::Scalar(store.Database(), "Select count(*) from Cards").toInt(), 1);
+}
