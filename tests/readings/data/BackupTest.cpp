@@ -187,8 +187,24 @@ TEST_F(Backups, DamagedBackupsAreRefusedAndChangeNothing)
         QByteArray bytes;
         const char *reason;
     };
+    // One bit flipped in the middle of the database's packed bytes: the entry's checksum
+    // fails. (A byte at a fixed share of the file may fall in a field nothing checks.)
     QByteArray altered = goodBytes;
-    altered[altered.size() / 3] = char(altered[altered.size() / 3] ^ 0x40);
+    {
+        const qsizetype name = altered.indexOf("DB/Readings.db");
+        ASSERT_GE(name, 30);
+        const qsizetype header = name - 30;
+        const auto field = [&](int offset, int size) {
+            quint32 value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = (value << 8) | quint8(altered[header + offset + i]);
+            return qsizetype(value);
+        };
+        const qsizetype data = header + 30 + field(26, 2) + field(28, 2);
+        const qsizetype at = data + field(18, 4) / 2;
+        ASSERT_LT(at, altered.size());
+        altered[at] = char(altered[at] ^ 0x40);
+    }
     const Case cases[] = {
         {"cut", goodBytes.left(goodBytes.size() / 2), "архив"},
         {"altered", altered, "архив повреждён"},
