@@ -1,6 +1,7 @@
 #include "ReadingsDatabase.h"
 
 #include "DeckContainer.h"
+#include "Journal.h"
 #include "SavedReadings.h"
 #include "SqlSupport.h"
 
@@ -203,6 +204,7 @@ void ReadingsDatabase::CreateMissingTables()
     vxdb::Exec(db, QString::fromUtf8(kCreateArranging));
     vxdb::Exec(db, QString::fromUtf8(kCreateCards));
     vxdb::Exec(db, QString::fromUtf8(kCreateClients));
+    vxjournal::EnsureJournal(db);
     transaction.Commit();
 }
 

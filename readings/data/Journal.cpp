@@ -1,0 +1,429 @@
+#include "Journal.h"
+
+#include "Deck.h"
+#include "SqlSupport.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+
+namespace vxjournal {
+namespace {
+
+const char *const kCreateNotes = "CREATE TABLE IF NOT EXISTS ReadingNotes (\n"
+                                 "    ArrID INTEGER PRIMARY KEY,\n"
+                                 "    Notes TEXT NOT NULL DEFAULT '',\n"
+                                 "    NotesChanged TEXT,\n"
+                                 "    Outcome TEXT NOT NULL DEFAULT '',\n"
+                                 "    OutcomeChanged TEXT)";
+const char *const kCreateCardNames = "CREATE TABLE IF NOT EXISTS JournalCardNames (\n"
+                                     "    CardN INTEGER PRIMARY KEY,\n"
+                                     "    Name TEXT NOT NULL)";
+// Trigrams find any substring of three characters or more, folding case in every alphabet.
+const char *const kCreateSearch =
+    "CREATE VIRTUAL TABLE JournalSearch USING fts5(Body, tokenize='trigram')";
+
+// A reading's searchable text: one line each for the question, the client, the notes, the
+// outcome, the deck, the spread and the names of its cards. rowid is the reading's ID.
+QString BodySelect(const QString &clientName, const QString &where)
+{
+    return QStringLiteral(
+               "INSERT INTO JournalSearch(rowid, Body) SELECT a.ID, "
+               "coalesce(a.Question,'') || char(10) || "
+               "coalesce((SELECT %1 FROM Clients c WHERE c.ID=a.ClientID),'') || char(10) || "
+               "coalesce((SELECT n.Notes || char(10) || n.Outcome FROM ReadingNotes n "
+               "WHERE n.ArrID=a.ID),'') || char(10) || "
+               "coalesce(a.Deck,'') || char(10) || coalesce(a.Arranging,'') || char(10) || "
+               "coalesce((SELECT group_concat(k.Name, char(10)) FROM Cards d "
+               "JOIN JournalCardNames k ON k.CardN=d.CardN WHERE d.ArrID=a.ID),'') "
+               "FROM Arranging a WHERE %2;")
+        .arg(clientName, where);
+}
+
+// The client's names as the list shows them; only the name columns the table has, as some
+// older tables lack some of them.
+QString ClientNameSql(const QSqlDatabase &db)
+{
+    const QSqlRecord clients = db.record(QStringLiteral("Clients"));
+    QStringList parts;
+    for (const char *column : {"SurName", "FirstName", "LastName"})
+        if (clients.indexOf(QLatin1String(column)) >= 0)
+            parts << QStringLiteral("coalesce(c.%1,'')").arg(QLatin1String(column));
+    return parts.isEmpty() ? QStringLiteral("''")
+                           : QStringLiteral("trim(%1)").arg(parts.join(QStringLiteral("||' '||")));
+}
+
+QString Refresh(const QString &clientName, const QString &id)
+{
+    return QStringLiteral("DELETE FROM JournalSearch WHERE rowid=%1;").arg(id) +
+           BodySelect(clientName, QStringLiteral("a.ID=%1").arg(id));
+}
+
+QString RefreshClient(const QString &clientName, const QString &id)
+{
+    return QStringLiteral(
+               "DELETE FROM JournalSearch WHERE rowid IN (SELECT ID FROM Arranging WHERE "
+               "ClientID=%1);")
+               .arg(id) +
+           BodySelect(clientName, QStringLiteral("a.ClientID=%1").arg(id));
+}
+
+struct Trigger
+{
+    const char *name;
+    const char *event;
+    QString body;
+};
+
+std::vector<Trigger> Triggers(const QString &name)
+{
+    return {
+        {"JournalArrangingInsert", "AFTER INSERT ON Arranging", Refresh(name, "NEW.ID")},
+        {"JournalArrangingUpdate", "AFTER UPDATE ON Arranging",
+         QStringLiteral("DELETE FROM JournalSearch WHERE rowid=OLD.ID;") + Refresh(name, "NEW.ID")},
+        // A reading's note goes with it.
+        {"JournalArrangingDelete", "AFTER DELETE ON Arranging",
+         QStringLiteral("DELETE FROM JournalSearch WHERE rowid=OLD.ID;"
+                        "DELETE FROM ReadingNotes WHERE ArrID=OLD.ID;")},
+        {"JournalCardsInsert", "AFTER INSERT ON Cards", Refresh(name, "NEW.ArrID")},
+        {"JournalCardsUpdate", "AFTER UPDATE ON Cards",
+         Refresh(name, "OLD.ArrID") + Refresh(name, "NEW.ArrID")},
+        {"JournalCardsDelete", "AFTER DELETE ON Cards", Refresh(name, "OLD.ArrID")},
+        {"JournalClientsInsert", "AFTER INSERT ON Clients", RefreshClient(name, "NEW.ID")},
+        {"JournalClientsUpdate", "AFTER UPDATE ON Clients",
+         RefreshClient(name, "OLD.ID") + RefreshClient(name, "NEW.ID")},
+        {"JournalClientsDelete", "AFTER DELETE ON Clients", RefreshClient(name, "OLD.ID")},
+        {"JournalNotesInsert", "AFTER INSERT ON ReadingNotes", Refresh(name, "NEW.ArrID")},
+        {"JournalNotesUpdate", "AFTER UPDATE ON ReadingNotes",
+         Refresh(name, "OLD.ArrID") + Refresh(name, "NEW.ArrID")},
+        {"JournalNotesDelete", "AFTER DELETE ON ReadingNotes", Refresh(name, "OLD.ArrID")},
+    };
+}
+
+bool HasObject(const QSqlDatabase &db, const char *type, const QString &name)
+{
+    return vxdb::Scalar(db,
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type=:T AND "
+                                       "name=:N COLLATE NOCASE"),
+                        {{QStringLiteral("T"), QLatin1String(type)}, {QStringLiteral("N"), name}})
+               .toInt() > 0;
+}
+
+void RebuildSearch(const QSqlDatabase &db, const QString &clientName)
+{
+    vxdb::Exec(db, QStringLiteral("DROP TABLE IF EXISTS JournalSearch"));
+    vxdb::Exec(db, QString::fromUtf8(kCreateSearch));
+    QString fill = BodySelect(clientName, QStringLiteral("1"));
+    fill.chop(1);
+    vxdb::Exec(db, fill);
+}
+
+// A phrase for MATCH: quotes doubled, the whole term one string.
+QString Phrase(const QString &term)
+{
+    QString quoted = term;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Terms shorter than a trigram cannot use the index: a GLOB with both cases of each letter,
+// the pattern's own characters taken literally.
+QString ShortTermGlob(const QString &term)
+{
+    QString glob = QStringLiteral("*");
+    for (const QChar ch : term) {
+        const QString lower = QString(ch).toLower();
+        const QString upper = QString(ch).toUpper();
+        if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('[') ||
+            ch == QLatin1Char(']'))
+            glob += QLatin1Char('[') + QString(ch) + QLatin1Char(']');
+        else if (lower != upper)
+            glob += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            glob += ch;
+    }
+    return glob + QLatin1Char('*');
+}
+
+// The conditions on Arranging a of filter, joined by AND; "1" when there are none.
+QString Where(const Filter &filter, QVariantMap &params)
+{
+    QStringList where;
+    QStringList phrases;
+    int shortTerms = 0;
+    for (const QString &term :
+         filter.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (term.size() >= 3) {
+            phrases << Phrase(term);
+        } else {
+            const QString name = QStringLiteral("G%1").arg(shortTerms++);
+            where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE Body GLOB :%1)")
+                         .arg(name);
+            params.insert(name, ShortTermGlob(term));
+        }
+    }
+    if (!phrases.isEmpty()) {
+        where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE JournalSearch "
+                                "MATCH :Q)");
+        params.insert(QStringLiteral("Q"), phrases.join(QStringLiteral(" AND ")));
+    }
+    if (filter.clientId >= 0) {
+        where << (filter.clientId == 0 ? QStringLiteral("coalesce(a.ClientID,0)=0")
+                                       : QStringLiteral("a.ClientID=:Client"));
+        if (filter.clientId > 0)
+            params.insert(QStringLiteral("Client"), filter.clientId);
+    }
+    if (filter.since.isValid()) {
+        where << QStringLiteral("a.Data>=:Since");
+        params.insert(QStringLiteral("Since"), vxdb::DateText(filter.since));
+    }
+    if (filter.until.isValid()) {
+        // Stored dates may carry a time after the day.
+        where << QStringLiteral("a.Data<:Until");
+        params.insert(QStringLiteral("Until"), vxdb::DateText(filter.until.addDays(1)));
+    }
+    if (!filter.deck.isEmpty()) {
+        where << QStringLiteral("a.Deck=:Deck");
+        params.insert(QStringLiteral("Deck"), filter.deck);
+    }
+    if (!filter.spread.isEmpty()) {
+        where << QStringLiteral("a.Arranging=:Spread");
+        params.insert(QStringLiteral("Spread"), filter.spread);
+    }
+    if (filter.card >= 0) {
+        where << QStringLiteral("EXISTS (SELECT 1 FROM Cards d WHERE d.ArrID=a.ID AND "
+                                "d.CardN=:Card)");
+        params.insert(QStringLiteral("Card"), filter.card);
+    }
+    return where.isEmpty() ? QStringLiteral("1") : where.join(QStringLiteral(" AND "));
+}
+
+QStringList Distinct(const QSqlDatabase &db, const char *column)
+{
+    QStringList values;
+    QSqlQuery query =
+        vxdb::Exec(db, QStringLiteral("SELECT DISTINCT %1 FROM Arranging WHERE coalesce(%1,'')<>'' "
+                                      "ORDER BY %1 COLLATE NOCASE")
+                           .arg(QLatin1String(column)));
+    while (query.next())
+        values << query.value(0).toString();
+    return values;
+}
+
+QDateTime ReadTime(const QVariant &value)
+{
+    return value.isNull() ? QDateTime() : QDateTime::fromString(value.toString(), Qt::ISODate);
+}
+
+} // namespace
+
+bool Filter::IsEmpty() const
+{
+    return text.trimmed().isEmpty() && clientId < 0 && !since.isValid() && !until.isValid() &&
+           deck.isEmpty() && spread.isEmpty() && card < 0;
+}
+
+QString CardName(int card)
+{
+    return CardTitle(card, true);
+}
+
+bool SearchIndexSound(const QSqlDatabase &db)
+{
+    if (!HasObject(db, "table", QStringLiteral("JournalSearch")))
+        return false;
+    if (!vxdb::TryExec(db, QStringLiteral("INSERT INTO JournalSearch(JournalSearch) "
+                                          "VALUES('integrity-check')")))
+        return false;
+    // Rows written while the triggers were gone leave the index short of readings.
+    return vxdb::Scalar(db, QStringLiteral("SELECT count(*) FROM JournalSearch")).toInt() ==
+           vxdb::Scalar(db, QStringLiteral("SELECT count(*) FROM Arranging")).toInt();
+}
+
+void EnsureJournal(const QSqlDatabase &db)
+{
+    vxdb::Transaction transaction(db);
+    vxdb::Exec(db, QString::fromUtf8(kCreateNotes));
+    vxdb::Exec(db, QString::fromUtf8(kCreateCardNames));
+    const int named =
+        vxdb::Scalar(db, QStringLiteral("SELECT count(*) FROM JournalCardNames")).toInt();
+    if (named != kCardCount) {
+        vxdb::Exec(db, QStringLiteral("DELETE FROM JournalCardNames"));
+        for (int card = 0; card < kCardCount; ++card)
+            vxdb::Exec(db,
+                       QStringLiteral("INSERT INTO JournalCardNames (CardN, Name) VALUES "
+                                      "(:N, :Name)"),
+                       {{QStringLiteral("N"), card}, {QStringLiteral("Name"), CardName(card)}});
+    }
+    const QString clientName = ClientNameSql(db);
+    const bool rebuild = !SearchIndexSound(db);
+    if (rebuild)
+        RebuildSearch(db, clientName);
+    for (const Trigger &trigger : Triggers(clientName)) {
+        const QString name = QString::fromUtf8(trigger.name);
+        // A rebuilt index gets its triggers anew too, in case they were what was wrong.
+        if (rebuild)
+            vxdb::Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+        else if (HasObject(db, "trigger", name))
+            continue;
+        vxdb::Exec(db, QStringLiteral("CREATE TRIGGER %1 %2 BEGIN %3 END")
+                           .arg(name, QLatin1String(trigger.event), trigger.body));
+    }
+    transaction.Commit();
+}
+
+ReadingNote LoadNote(const QSqlDatabase &db, int readingId)
+{
+    ReadingNote note;
+    note.ArrID = readingId;
+    QSqlQuery query = vxdb::Exec(db,
+                                 QStringLiteral("SELECT Notes, NotesChanged, Outcome, "
+                                                "OutcomeChanged FROM ReadingNotes WHERE ArrID=:A"),
+                                 {{QStringLiteral("A"), readingId}});
+    if (query.next()) {
+        note.Notes = query.value(0).toString();
+        note.NotesChanged = ReadTime(query.value(1));
+        note.Outcome = query.value(2).toString();
+        note.OutcomeChanged = ReadTime(query.value(3));
+    }
+    return note;
+}
+
+ReadingNote SaveNote(const QSqlDatabase &db, int readingId, const QString &notes,
+                     const QString &outcome, const QDateTime &now)
+{
+    vxdb::Transaction transaction(db);
+    ReadingNote note = LoadNote(db, readingId);
+    const QDateTime stamp = now.toLocalTime();
+    if (note.Notes != notes) {
+        note.Notes = notes;
+        note.NotesChanged = stamp;
+    }
+    if (note.Outcome != outcome) {
+        note.Outcome = outcome;
+        note.OutcomeChanged = stamp;
+    }
+    auto timeText = [](const QDateTime &time) {
+        return time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant();
+    };
+    vxdb::Exec(
+        db,
+        QStringLiteral("INSERT INTO ReadingNotes (ArrID, Notes, NotesChanged, Outcome, "
+                       "OutcomeChanged) VALUES (:A, coalesce(:N,''), :NC, coalesce(:O,''), :OC) "
+                       "ON CONFLICT(ArrID) DO UPDATE SET Notes=excluded.Notes, "
+                       "NotesChanged=excluded.NotesChanged, Outcome=excluded.Outcome, "
+                       "OutcomeChanged=excluded.OutcomeChanged"),
+        {{QStringLiteral("A"), readingId},
+         {QStringLiteral("N"), note.Notes},
+         {QStringLiteral("NC"), timeText(note.NotesChanged)},
+         {QStringLiteral("O"), note.Outcome},
+         {QStringLiteral("OC"), timeText(note.OutcomeChanged)}});
+    transaction.Commit();
+    // What was stored, read back at the precision it keeps.
+    note.NotesChanged = ReadTime(timeText(note.NotesChanged));
+    note.OutcomeChanged = ReadTime(timeText(note.OutcomeChanged));
+    return note;
+}
+
+QString ReadingsListSql(const Filter &filter, QVariantMap &params)
+{
+    return QStringLiteral("Select a.* from Arranging a\nWhere %1\nOrder By a.Data desc")
+        .arg(Where(filter, params));
+}
+
+std::vector<int> FindReadings(const QSqlDatabase &db, const Filter &filter)
+{
+    QVariantMap params;
+    const QString sql = QStringLiteral("Select a.ID from Arranging a\nWhere %1\nOrder By "
+                                       "a.Data desc")
+                            .arg(Where(filter, params));
+    std::vector<int> ids;
+    QSqlQuery query = vxdb::Exec(db, sql, params);
+    while (query.next())
+        ids.push_back(query.value(0).toInt());
+    return ids;
+}
+
+QStringList StoredDecks(const QSqlDatabase &db)
+{
+    return Distinct(db, "Deck");
+}
+
+QStringList StoredSpreads(const QSqlDatabase &db)
+{
+    return Distinct(db, "Arranging");
+}
+
+Statistics Collect(const QSqlDatabase &db, const Filter &filter)
+{
+    Statistics stats;
+    QVariantMap params;
+    const QString chosen =
+        QStringLiteral("WITH sel AS (SELECT a.ID, a.Arranging, a.Data FROM Arranging a WHERE %1) ")
+            .arg(Where(filter, params));
+
+    stats.readings =
+        vxdb::Scalar(db, chosen + QStringLiteral("SELECT count(*) FROM sel"), params).toInt();
+
+    QSqlQuery cards = vxdb::Exec(
+        db,
+        chosen + QStringLiteral("SELECT d.CardN, count(*), sum(coalesce(d.Dop,0)<>0) FROM Cards d "
+                                "JOIN sel ON sel.ID=d.ArrID GROUP BY d.CardN"),
+        params);
+    while (cards.next()) {
+        const int card = cards.value(0).toInt();
+        const int count = cards.value(1).toInt();
+        stats.cardsDealt += count;
+        stats.reversed += cards.value(2).toInt();
+        if (card < 0 || card >= kCardCount)
+            continue;
+        stats.cards.push_back({card, count, 0});
+        if (IsMajorCard(card))
+            stats.major += count;
+        else
+            stats.suits[size_t(CardSuit(card))] += count;
+    }
+    for (CardCount &c : stats.cards)
+        c.expected = double(stats.cardsDealt) / kCardCount;
+    std::sort(stats.cards.begin(), stats.cards.end(), [](const CardCount &a, const CardCount &b) {
+        return a.count != b.count ? a.count > b.count : a.card < b.card;
+    });
+
+    QSqlQuery positions = vxdb::Exec(
+        db,
+        chosen + QStringLiteral("SELECT sel.Arranging, d.CardPos, d.CardN, count(*) FROM Cards d "
+                                "JOIN sel ON sel.ID=d.ArrID WHERE coalesce(d.DopCardPos,-1)<0 "
+                                "GROUP BY sel.Arranging, d.CardPos, d.CardN"),
+        params);
+    std::map<std::pair<QString, int>, PositionTop> tops;
+    while (positions.next()) {
+        const auto key = std::make_pair(positions.value(0).toString(), positions.value(1).toInt());
+        const int card = positions.value(2).toInt();
+        const int count = positions.value(3).toInt();
+        PositionTop &top = tops[key];
+        top.spread = key.first;
+        top.position = key.second;
+        top.readings += count;
+        if (count > top.count || (count == top.count && card < top.card)) {
+            top.card = card;
+            top.count = count;
+        }
+    }
+    for (auto &entry : tops)
+        stats.positions.push_back(entry.second);
+
+    QSqlQuery months =
+        vxdb::Exec(db,
+                   chosen + QStringLiteral("SELECT substr(sel.Data,1,7), count(*) FROM sel "
+                                           "WHERE sel.Data IS NOT NULL GROUP BY 1 ORDER BY 1"),
+                   params);
+    while (months.next())
+        stats.months.emplace_back(months.value(0).toString(), months.value(1).toInt());
+    return stats;
+}
+
+} // namespace vxjournal
