@@ -348,6 +348,74 @@ std::vector<int> FindReadings(const QSqlDatabase &db, const Filter &filter)
     return ids;
 }
 
+Part CardPart(int card)
+{
+    return {.cardFrom = card, .cardTo = card};
+}
+
+Part MajorPart()
+{
+    return {.cardFrom = 0, .cardTo = kMajorCount - 1};
+}
+
+Part SuitPart(int suit)
+{
+    return {.cardFrom = MinorCardNumber(suit, 0),
+            .cardTo = MinorCardNumber(suit, kRanksPerSuit - 1)};
+}
+
+Part ReversedPart()
+{
+    return {.reversed = true};
+}
+
+Part MonthPart(const QString &month)
+{
+    return {.month = month};
+}
+
+Part PositionPart(const QString &spread, int position, int card)
+{
+    return {.cardFrom = card, .cardTo = card, .spread = spread, .position = position};
+}
+
+std::vector<int> ReadingsBehind(const QSqlDatabase &db, const Filter &filter, const Part &part)
+{
+    QVariantMap params;
+    QString where = Where(filter, params);
+    QStringList cardTerms;
+    if (part.cardFrom >= 0) {
+        cardTerms << QStringLiteral("d.CardN BETWEEN :CardFrom AND :CardTo");
+        params.insert(QStringLiteral("CardFrom"), part.cardFrom);
+        params.insert(QStringLiteral("CardTo"), part.cardTo);
+    }
+    if (part.reversed)
+        cardTerms << QStringLiteral("coalesce(d.Dop,0)<>0");
+    if (part.position >= 0) {
+        cardTerms << QStringLiteral("d.CardPos=:Position AND coalesce(d.DopCardPos,-1)<0");
+        params.insert(QStringLiteral("Position"), part.position);
+    }
+    if (!cardTerms.isEmpty())
+        where += QStringLiteral(" AND EXISTS (SELECT 1 FROM Cards d WHERE d.ArrID=a.ID AND %1)")
+                     .arg(cardTerms.join(QStringLiteral(" AND ")));
+    if (!part.spread.isEmpty()) {
+        where += QStringLiteral(" AND a.Arranging=:PartSpread");
+        params.insert(QStringLiteral("PartSpread"), part.spread);
+    }
+    if (!part.month.isEmpty()) {
+        where += QStringLiteral(" AND substr(a.Data,1,7)=:Month");
+        params.insert(QStringLiteral("Month"), part.month);
+    }
+    std::vector<int> ids;
+    QSqlQuery query = vxdb::Exec(
+        db,
+        QStringLiteral("Select a.ID from Arranging a\nWhere %1\nOrder By a.Data desc").arg(where),
+        params);
+    while (query.next())
+        ids.push_back(query.value(0).toInt());
+    return ids;
+}
+
 QStringList StoredDecks(const QSqlDatabase &db)
 {
     return Distinct(db, "Deck");

@@ -96,4 +96,26 @@ struct Statistics
 
 Statistics Collect(const QSqlDatabase &db, const Filter &filter);
 
+// One bar or slice of the statistics: the readings behind it are those of the filter that
+// also hold a card from cardFrom to cardTo (reversed when asked; at position of spread when
+// given) or were made in month.
+struct Part
+{
+    int cardFrom = -1;
+    int cardTo = -1;
+    bool reversed = false;
+    QString spread{};
+    int position = -1;
+    QString month{}; // "yyyy-MM"
+};
+Part CardPart(int card);
+Part MajorPart();
+Part SuitPart(int suit);
+Part ReversedPart();
+Part MonthPart(const QString &month);
+Part PositionPart(const QString &spread, int position, int card);
+
+// Newest first.
+std::vector<int> ReadingsBehind(const QSqlDatabase &db, const Filter &filter, const Part &part);
+
 } // namespace vxjournal

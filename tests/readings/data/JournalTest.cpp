@@ -333,19 +333,21 @@ TEST_F(JournalTest, StatisticsCountTheCardsOfTheChosenReadings)
     ReadingsDatabase dm(Folder());
     const int anna = AddClient(dm, "Петрова", "Анна");
     // Three readings of one spread and one of another: 11 cards dealt in the first three.
-    Add(dm, {.question = "1",
-             .date = QDate(2025, 1, 5),
-             .client = anna,
-             .cards = {16, 36, 22},
-             .reversed = {1}});
-    Add(dm, {.question = "2",
-             .date = QDate(2025, 1, 20),
-             .client = anna,
-             .cards = {16, 50, 64},
-             .reversed = {0, 2},
-             .extras = {0, 1}});
-    Add(dm, {.question = "3", .date = QDate(2025, 3, 1), .client = anna, .cards = {2, 36, 23}});
-    Add(dm, {.question = "4", .date = QDate(2025, 3, 2), .spread = "cross.vxa", .cards = {16}});
+    const int r1 = Add(dm, {.question = "1",
+                            .date = QDate(2025, 1, 5),
+                            .client = anna,
+                            .cards = {16, 36, 22},
+                            .reversed = {1}});
+    const int r2 = Add(dm, {.question = "2",
+                            .date = QDate(2025, 1, 20),
+                            .client = anna,
+                            .cards = {16, 50, 64},
+                            .reversed = {0, 2},
+                            .extras = {0, 1}});
+    const int r3 =
+        Add(dm, {.question = "3", .date = QDate(2025, 3, 1), .client = anna, .cards = {2, 36, 23}});
+    const int r4 =
+        Add(dm, {.question = "4", .date = QDate(2025, 3, 2), .spread = "cross.vxa", .cards = {16}});
 
     const Statistics s = Collect(dm.Database(), {.clientId = anna});
     EXPECT_EQ(s.readings, 3);
@@ -376,6 +378,28 @@ TEST_F(JournalTest, StatisticsCountTheCardsOfTheChosenReadings)
     EXPECT_EQ(all.cards[0].card, 16);
     EXPECT_EQ(all.cards[0].count, 3);
     EXPECT_EQ(all.positions.size(), 4u);
+
+    // The readings behind each bar, newest first, within the filter.
+    struct Behind
+    {
+        const char *what;
+        Part part;
+        std::vector<int> ids;
+    };
+    const Behind behind[] = {
+        {"a card", CardPart(16), {r2, r1}},
+        {"an extra card", CardPart(1), {r2}},
+        {"major arcana", MajorPart(), {r3, r2, r1}},
+        {"wands", SuitPart(0), {r3, r1}},
+        {"coins", SuitPart(3), {r2}},
+        {"reversed", ReversedPart(), {r2, r1}},
+        {"a month", MonthPart("2025-01"), {r2, r1}},
+        {"a card at a position", PositionPart("way.vxa", 1, 36), {r3, r1}},
+        {"a card elsewhere than the position", PositionPart("way.vxa", 0, 36), {}},
+    };
+    for (const Behind &b : behind)
+        EXPECT_EQ(ReadingsBehind(dm.Database(), {.clientId = anna}, b.part), b.ids) << b.what;
+    EXPECT_EQ(ReadingsBehind(dm.Database(), {}, CardPart(16)), (std::vector<int>{r4, r2, r1}));
 
     const Statistics none = Collect(dm.Database(), {.text = "нет такого"});
     EXPECT_EQ(none.readings, 0);
