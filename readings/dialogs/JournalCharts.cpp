@@ -1,0 +1,171 @@
+#include "JournalCharts.h"
+
+#include "Deck.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QPainter>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxcharts {
+namespace {
+
+QChart *NewChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+// A value axis from 0 to a round number above max.
+QValueAxis *NewValueAxis(double max, const QString &format)
+{
+    auto *axis = new QValueAxis;
+    axis->setRange(0, std::max(1.0, max * 1.1));
+    axis->setLabelFormat(format);
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+} // namespace
+
+QChart *NewCardsChart(const vxjournal::Statistics &stats)
+{
+    QChart *chart = NewChart(QStringLiteral("Чаще всего"));
+    const int shown = std::min<int>(kTopCards, int(stats.cards.size()));
+    auto *dealt = new QBarSet(QStringLiteral("Выпало"));
+    auto *chance = new QBarSet(QStringLiteral("Случайно"));
+    QStringList names;
+    double max = 0;
+    // A horizontal chart draws its first category at the bottom; the most frequent goes on top.
+    for (int i = shown - 1; i >= 0; --i) {
+        const vxjournal::CardCount &c = stats.cards[size_t(i)];
+        names << vxjournal::CardName(c.card);
+        *dealt << c.count;
+        *chance << c.expected;
+        max = std::max({max, double(c.count), c.expected});
+    }
+    auto *series = new QHorizontalBarSeries;
+    series->append(chance);
+    series->append(dealt);
+    chart->addSeries(series);
+    auto *axisY = new QBarCategoryAxis;
+    axisY->append(names);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    QValueAxis *axisX = NewValueAxis(max, QStringLiteral("%d"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    return chart;
+}
+
+int CardOfBar(const vxjournal::Statistics &stats, int index)
+{
+    const int shown = std::min<int>(kTopCards, int(stats.cards.size()));
+    return index >= 0 && index < shown ? stats.cards[size_t(shown - 1 - index)].card : -1;
+}
+
+QStringList ShareGroups()
+{
+    return {QStringLiteral("Старшие арканы"), QStringLiteral("Жезлы"),
+            QStringLiteral("Кубки"),          QStringLiteral("Мечи"),
+            QStringLiteral("Денарии"),        QStringLiteral("Перевёрнутые")};
+}
+
+vxjournal::Part SharePart(int index)
+{
+    if (index == 0)
+        return vxjournal::MajorPart();
+    if (index >= 1 && index <= 4)
+        return vxjournal::SuitPart(index - 1);
+    return vxjournal::ReversedPart();
+}
+
+QChart *NewSharesChart(const vxjournal::Statistics &stats)
+{
+    QChart *chart = NewChart(QStringLiteral("Доли, % от сданных карт"));
+    auto *share = new QBarSet(QStringLiteral("Выпало"));
+    auto *chance = new QBarSet(QStringLiteral("Случайно"));
+    const double dealt = std::max(1, stats.cardsDealt);
+    const int counts[] = {stats.major,    stats.suits[0], stats.suits[1],
+                          stats.suits[2], stats.suits[3], stats.reversed};
+    for (int count : counts)
+        *share << std::round(1000.0 * count / dealt) / 10;
+    // By chance: 22 of 78 cards are major arcana, 14 of each suit; reversed has no chance
+    // figure, as reversed cards may be switched off.
+    *chance << std::round(1000.0 * kMajorCount / kCardCount) / 10;
+    for (int suit = 0; suit < 4; ++suit)
+        *chance << std::round(1000.0 * kRanksPerSuit / kCardCount) / 10;
+    *chance << 0;
+    auto *series = new QBarSeries;
+    series->append(share);
+    series->append(chance);
+    chart->addSeries(series);
+    auto *axisX = new QBarCategoryAxis;
+    axisX->append(ShareGroups());
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    QValueAxis *axisY = NewValueAxis(100, QStringLiteral("%d"));
+    axisY->setRange(0, 100);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    return chart;
+}
+
+QChart *NewMonthsChart(const vxjournal::Statistics &stats)
+{
+    QChart *chart = NewChart(QStringLiteral("Раскладов по месяцам"));
+    chart->legend()->hide();
+    auto *set = new QBarSet(QStringLiteral("Раскладов"));
+    QStringList months;
+    int max = 0;
+    for (const auto &[month, count] : stats.months) {
+        const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+        months << (first.isValid() ? first.toString(QStringLiteral("MM.yyyy")) : month);
+        *set << count;
+        max = std::max(max, count);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    auto *axisX = new QBarCategoryAxis;
+    axisX->append(months);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    QValueAxis *axisY = NewValueAxis(max, QStringLiteral("%d"));
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    return chart;
+}
+
+QImage StatisticsPicture(const vxjournal::Statistics &stats, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QGraphicsScene scene;
+    const int half = size.width() / 2;
+    const QRectF places[] = {
+        QRectF(0, 0, half, size.height()), QRectF(half, 0, size.width() - half, size.height() / 2),
+        QRectF(half, size.height() / 2, size.width() - half, size.height() - size.height() / 2)};
+    QChart *charts[] = {NewCardsChart(stats), NewSharesChart(stats), NewMonthsChart(stats)};
+    for (int i = 0; i < 3; ++i) {
+        scene.addItem(charts[i]);
+        charts[i]->setGeometry(places[i]);
+    }
+    scene.setSceneRect(0, 0, size.width(), size.height());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), size), scene.sceneRect());
+    return image;
+}
+
+} // namespace vxcharts
