@@ -201,6 +201,12 @@ void MainWindow::CreateActions()
          QKeySequence::Save},
         {"ActionTLoad", "Загрузить", "Загрузить сохранённый расклад", nullptr, "document-open",
          QKeySequence::Open},
+        {"ActionStatistics",
+         "Статистика",
+         "Статистика сохранённых раскладов",
+         nullptr,
+         "view-statistics",
+         {}},
         {"ActionTPrint", "Печать", "Распечатать трактование расклада", nullptr, "document-print",
          QKeySequence::Print},
         {"ActionKlients", "Клиенты...", "Клиенты", nullptr, "system-users", {}},
@@ -278,6 +284,7 @@ void MainWindow::CreateActions()
         {"ActionDeckChenge", &MainWindowHooks::ChangeDeck, false},
         {"ActionTSave", &MainWindowHooks::SaveReading, false},
         {"ActionTLoad", &MainWindowHooks::OpenReading, false},
+        {"ActionStatistics", &MainWindowHooks::Statistics, false},
         {"ActionTPrint", &MainWindowHooks::Print, true},
         {"ActionKlients", &MainWindowHooks::Clients, false},
         {"ActionERTF", &MainWindowHooks::ExportRtf, true},
@@ -380,6 +387,7 @@ void MainWindow::CreateMenusAndBars()
     connect(open, &QAction::triggered, Action("ActionTLoad"), &QAction::trigger);
     connect(Action("ActionTLoad"), &QAction::enabledChanged, open, &QAction::setEnabled);
     m_menuSpread->addAction(Action("ActionTSave"));
+    m_menuSpread->addAction(Action("ActionStatistics"));
     m_menuSpread->addSeparator();
     QMenu *import = m_menuSpread->addMenu(QStringLiteral("Импорт"));
     add(import, {"ActionImportVTX"});
@@ -651,6 +659,7 @@ void MainWindow::UpdateActions()
         {"ActionDeckChenge", &MainWindowHooks::ChangeDeck},
         {"ActionTSave", &MainWindowHooks::SaveReading},
         {"ActionTLoad", &MainWindowHooks::OpenReading},
+        {"ActionStatistics", &MainWindowHooks::Statistics},
         {"ActionTPrint", &MainWindowHooks::Print},
         {"ActionKlients", &MainWindowHooks::Clients},
         {"ActionERTF", &MainWindowHooks::ExportRtf},

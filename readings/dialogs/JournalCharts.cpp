@@ -36,14 +36,28 @@ QValueAxis *NewValueAxis(double max, const QString &format)
     return axis;
 }
 
+const QColor kDealtColour(0x2a, 0x7a, 0xb9);
+const QColor kChanceColour(0xb4, 0xb4, 0xb4);
+
+// "Выпало" and "Случайно" look the same in every chart.
+std::pair<QBarSet *, QBarSet *> NewDealtAndChance()
+{
+    auto *dealt = new QBarSet(QStringLiteral("Выпало"));
+    dealt->setColor(kDealtColour);
+    dealt->setBorderColor(kDealtColour);
+    auto *chance = new QBarSet(QStringLiteral("Случайно"));
+    chance->setColor(kChanceColour);
+    chance->setBorderColor(kChanceColour);
+    return {dealt, chance};
+}
+
 } // namespace
 
 QChart *NewCardsChart(const vxjournal::Statistics &stats)
 {
     QChart *chart = NewChart(QStringLiteral("Чаще всего"));
     const int shown = std::min<int>(kTopCards, int(stats.cards.size()));
-    auto *dealt = new QBarSet(QStringLiteral("Выпало"));
-    auto *chance = new QBarSet(QStringLiteral("Случайно"));
+    auto [dealt, chance] = NewDealtAndChance();
     QStringList names;
     double max = 0;
     // A horizontal chart draws its first category at the bottom; the most frequent goes on top.
@@ -81,43 +95,55 @@ QStringList ShareGroups()
             QStringLiteral("Денарии"),        QStringLiteral("Перевёрнутые")};
 }
 
-vxjournal::Part SharePart(int index)
+int ShareGroupOfBar(int index)
 {
-    if (index == 0)
+    const int groups = int(ShareGroups().size());
+    return index >= 0 && index < groups ? groups - 1 - index : -1;
+}
+
+vxjournal::Part SharePart(int group)
+{
+    if (group == 0)
         return vxjournal::MajorPart();
-    if (index >= 1 && index <= 4)
-        return vxjournal::SuitPart(index - 1);
+    if (group >= 1 && group <= 4)
+        return vxjournal::SuitPart(group - 1);
     return vxjournal::ReversedPart();
 }
 
 QChart *NewSharesChart(const vxjournal::Statistics &stats)
 {
     QChart *chart = NewChart(QStringLiteral("Доли, % от сданных карт"));
-    auto *share = new QBarSet(QStringLiteral("Выпало"));
-    auto *chance = new QBarSet(QStringLiteral("Случайно"));
+    auto [share, chance] = NewDealtAndChance();
     const double dealt = std::max(1, stats.cardsDealt);
     const int counts[] = {stats.major,    stats.suits[0], stats.suits[1],
                           stats.suits[2], stats.suits[3], stats.reversed};
-    for (int count : counts)
-        *share << std::round(1000.0 * count / dealt) / 10;
     // By chance: 22 of 78 cards are major arcana, 14 of each suit; reversed has no chance
     // figure, as reversed cards may be switched off.
-    *chance << std::round(1000.0 * kMajorCount / kCardCount) / 10;
-    for (int suit = 0; suit < 4; ++suit)
-        *chance << std::round(1000.0 * kRanksPerSuit / kCardCount) / 10;
-    *chance << 0;
-    auto *series = new QBarSeries;
-    series->append(share);
+    const double chances[] = {
+        100.0 * kMajorCount / kCardCount,   100.0 * kRanksPerSuit / kCardCount,
+        100.0 * kRanksPerSuit / kCardCount, 100.0 * kRanksPerSuit / kCardCount,
+        100.0 * kRanksPerSuit / kCardCount, 0};
+    QStringList groups = ShareGroups();
+    // The first group on top: a horizontal chart draws its first category at the bottom.
+    for (int group = int(groups.size()) - 1; group >= 0; --group) {
+        *share << std::round(1000.0 * counts[group] / dealt) / 10;
+        *chance << std::round(10 * chances[group]) / 10;
+    }
+    std::reverse(groups.begin(), groups.end());
+    auto *series = new QHorizontalBarSeries;
     series->append(chance);
+    series->append(share);
     chart->addSeries(series);
-    auto *axisX = new QBarCategoryAxis;
-    axisX->append(ShareGroups());
-    chart->addAxis(axisX, Qt::AlignBottom);
-    series->attachAxis(axisX);
-    QValueAxis *axisY = NewValueAxis(100, QStringLiteral("%d"));
-    axisY->setRange(0, 100);
+    auto *axisY = new QBarCategoryAxis;
+    axisY->append(groups);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    auto *axisX = new QValueAxis;
+    axisX->setRange(0, 100);
+    axisX->setLabelFormat(QStringLiteral("%d"));
+    axisX->setTickCount(6);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
     return chart;
 }
 
@@ -126,6 +152,8 @@ QChart *NewMonthsChart(const vxjournal::Statistics &stats)
     QChart *chart = NewChart(QStringLiteral("Раскладов по месяцам"));
     chart->legend()->hide();
     auto *set = new QBarSet(QStringLiteral("Раскладов"));
+    set->setColor(kDealtColour);
+    set->setBorderColor(kDealtColour);
     QStringList months;
     int max = 0;
     for (const auto &[month, count] : stats.months) {

@@ -22,12 +22,14 @@ QChart *NewCardsChart(const vxjournal::Statistics &stats);
 int CardOfBar(const vxjournal::Statistics &stats, int index);
 // The group names of the shares chart, in bar order.
 QStringList ShareGroups();
-// "Доли": percent of the cards dealt for each of ShareGroups.
+// "Доли": percent of the cards dealt for each of ShareGroups, the first at the top.
 QChart *NewSharesChart(const vxjournal::Statistics &stats);
 // "По месяцам": readings per month, bar i being stats.months[i].
 QChart *NewMonthsChart(const vxjournal::Statistics &stats);
-// The part of the readings behind bar index of the shares chart.
-vxjournal::Part SharePart(int index);
+// The group (index into ShareGroups) of bar index of the shares chart; −1 outside it.
+int ShareGroupOfBar(int index);
+// The part of the readings behind a group of ShareGroups.
+vxjournal::Part SharePart(int group);
 
 // The three charts on one picture, for vtx.
 QImage StatisticsPicture(const vxjournal::Statistics &stats, const QSize &size);

@@ -110,7 +110,7 @@ StatisticsWindow::StatisticsWindow(ReadingsDatabase &dm,
     auto *all = new QSplitter(Qt::Vertical, this);
     all->addWidget(charts);
     all->addWidget(tables);
-    all->setStretchFactor(0, 3);
+    all->setStretchFactor(0, 2);
     all->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(this);
@@ -177,10 +177,11 @@ void StatisticsWindow::ShowCharts()
     });
     QChart *shares = vxcharts::NewSharesChart(m_stats);
     connectBars(shares, [this](int index) {
-        const QStringList groups = vxcharts::ShareGroups();
-        if (index >= 0 && index < groups.size())
-            ListReadings(QStringLiteral("Расклады, где есть: %1").arg(groups[index]),
-                         vxcharts::SharePart(index));
+        const int group = vxcharts::ShareGroupOfBar(index);
+        if (group >= 0)
+            ListReadings(QStringLiteral("Расклады, где есть: %1")
+                             .arg(vxcharts::ShareGroups()[group].toLower()),
+                         vxcharts::SharePart(group));
     });
     QChart *months = vxcharts::NewMonthsChart(m_stats);
     connectBars(months, [this](int index) {
@@ -249,5 +250,6 @@ void StatisticsWindow::OpenCurrent()
     const QTableWidgetItem *item = m_readings->item(m_readings->currentRow(), 0);
     if (!item || !m_openReading)
         return;
-    m_openReading(item->data(Qt::UserRole).toInt());
+    const int id = item->data(Qt::UserRole).toInt();
+    vxdlg::Guarded([&] { m_openReading(id); });
 }
