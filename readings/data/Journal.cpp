@@ -236,8 +236,13 @@ bool SearchIndexSound(const QSqlDatabase &db)
 {
     if (!HasObject(db, "table", QStringLiteral("JournalSearch")))
         return false;
-    if (!vxdb::TryExec(db, QStringLiteral("INSERT INTO JournalSearch(JournalSearch) "
-                                          "VALUES('integrity-check')")))
+    QString error;
+    // A database the program may only read cannot be repaired: it is taken as it is.
+    if (!vxdb::TryExec(db,
+                       QStringLiteral("INSERT INTO JournalSearch(JournalSearch) "
+                                      "VALUES('integrity-check')"),
+                       &error) &&
+        !error.contains(QLatin1String("readonly"), Qt::CaseInsensitive))
         return false;
     // Rows written while the triggers were gone leave the index short of readings.
     return vxdb::Scalar(db, QStringLiteral("SELECT count(*) FROM JournalSearch")).toInt() ==
