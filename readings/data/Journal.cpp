@@ -130,23 +130,20 @@ QString Phrase(const QString &term)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Terms shorter than a trigram cannot use the index: a GLOB with both cases of each letter,
-// the pattern's own characters taken literally.
-QString ShortTermGlob(const QString &term)
+// Terms shorter than a trigram cannot use the index: the text is scanned for each way of
+// writing the term in small and capital letters (at most four for two letters).
+QStringList ShortTermSpellings(const QString &term)
 {
-    QString glob = QStringLiteral("*");
+    QStringList spellings = {QString()};
     for (const QChar ch : term) {
-        const QString lower = QString(ch).toLower();
-        const QString upper = QString(ch).toUpper();
-        if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('[') ||
-            ch == QLatin1Char(']'))
-            glob += QLatin1Char('[') + QString(ch) + QLatin1Char(']');
-        else if (lower != upper)
-            glob += QLatin1Char('[') + lower + upper + QLatin1Char(']');
-        else
-            glob += ch;
+        QStringList next;
+        for (const QString &start : spellings)
+            for (const QString &letter : {QString(ch).toLower(), QString(ch).toUpper()})
+                if (!next.contains(start + letter))
+                    next << start + letter;
+        spellings = next;
     }
-    return glob + QLatin1Char('*');
+    return spellings;
 }
 
 // The conditions on Arranging a of filter, joined by AND; "1" when there are none.
@@ -160,10 +157,14 @@ QString Where(const Filter &filter, QVariantMap &params)
         if (term.size() >= 3) {
             phrases << Phrase(term);
         } else {
-            const QString name = QStringLiteral("G%1").arg(shortTerms++);
-            where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE Body GLOB :%1)")
-                         .arg(name);
-            params.insert(name, ShortTermGlob(term));
+            QStringList any;
+            for (const QString &spelling : ShortTermSpellings(term)) {
+                const QString name = QStringLiteral("S%1").arg(shortTerms++);
+                any << QStringLiteral("instr(Body, :%1)>0").arg(name);
+                params.insert(name, spelling);
+            }
+            where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE %1)")
+                         .arg(any.join(QStringLiteral(" OR ")));
         }
     }
     if (!phrases.isEmpty()) {
@@ -435,67 +436,91 @@ Statistics Collect(const QSqlDatabase &db, const Filter &filter)
 {
     Statistics stats;
     QVariantMap params;
-    const QString chosen =
-        QStringLiteral("WITH sel AS (SELECT a.ID, a.Arranging, a.Data FROM Arranging a WHERE %1) ")
-            .arg(Where(filter, params));
+    const QString where = Where(filter, params);
 
-    stats.readings =
-        vxdb::Scalar(db, chosen + QStringLiteral("SELECT count(*) FROM sel"), params).toInt();
+    // One pass over the chosen readings and one over their cards, counted here: grouping in
+    // the statement would sort every card three times.
+    QHash<int, int> spreadOf; // reading ID → index into spreads
+    QStringList spreads;
+    QHash<QString, int> spreadIndex;
+    std::map<QString, int> months;
+    QSqlQuery readings =
+        vxdb::Exec(db,
+                   QStringLiteral("SELECT a.ID, coalesce(a.Arranging,''), substr(a.Data,1,7) FROM "
+                                  "Arranging a WHERE %1")
+                       .arg(where),
+                   params);
+    while (readings.next()) {
+        ++stats.readings;
+        const QString spread = readings.value(1).toString();
+        auto known = spreadIndex.constFind(spread);
+        if (known == spreadIndex.constEnd()) {
+            known = spreadIndex.insert(spread, int(spreads.size()));
+            spreads << spread;
+        }
+        spreadOf.insert(readings.value(0).toInt(), *known);
+        if (!readings.isNull(2))
+            ++months[readings.value(2).toString()];
+    }
+    for (const auto &[month, count] : months)
+        stats.months.emplace_back(month, count);
 
+    std::array<int, kCardCount> counts{};
+    // Per spread and position, how often each card lay there.
+    std::map<std::pair<int, int>, std::array<int, kCardCount>> atPosition;
+    std::map<std::pair<int, int>, int> positionReadings;
     QSqlQuery cards = vxdb::Exec(
         db,
-        chosen + QStringLiteral("SELECT d.CardN, count(*), sum(coalesce(d.Dop,0)<>0) FROM Cards d "
-                                "JOIN sel ON sel.ID=d.ArrID GROUP BY d.CardN"),
+        QStringLiteral("SELECT d.ArrID, d.CardN, d.CardPos, coalesce(d.Dop,0), "
+                       "coalesce(d.DopCardPos,-1) FROM Cards d JOIN Arranging a ON a.ID=d.ArrID "
+                       "WHERE %1")
+            .arg(where),
         params);
     while (cards.next()) {
-        const int card = cards.value(0).toInt();
-        const int count = cards.value(1).toInt();
-        stats.cardsDealt += count;
-        stats.reversed += cards.value(2).toInt();
+        const int card = cards.value(1).toInt();
+        ++stats.cardsDealt;
+        if (cards.value(3).toInt() != 0)
+            ++stats.reversed;
         if (card < 0 || card >= kCardCount)
             continue;
-        stats.cards.push_back({card, count, 0});
+        ++counts[size_t(card)];
+        if (cards.value(4).toInt() < 0) {
+            const auto key =
+                std::make_pair(spreadOf.value(cards.value(0).toInt()), cards.value(2).toInt());
+            ++atPosition[key][size_t(card)];
+            ++positionReadings[key];
+        }
+    }
+    for (int card = 0; card < kCardCount; ++card) {
+        const int count = counts[size_t(card)];
+        if (count == 0)
+            continue;
+        stats.cards.push_back({card, count, double(stats.cardsDealt) / kCardCount});
         if (IsMajorCard(card))
             stats.major += count;
         else
             stats.suits[size_t(CardSuit(card))] += count;
     }
-    for (CardCount &c : stats.cards)
-        c.expected = double(stats.cardsDealt) / kCardCount;
-    std::sort(stats.cards.begin(), stats.cards.end(), [](const CardCount &a, const CardCount &b) {
-        return a.count != b.count ? a.count > b.count : a.card < b.card;
-    });
+    std::stable_sort(stats.cards.begin(), stats.cards.end(),
+                     [](const CardCount &a, const CardCount &b) { return a.count > b.count; });
 
-    QSqlQuery positions = vxdb::Exec(
-        db,
-        chosen + QStringLiteral("SELECT sel.Arranging, d.CardPos, d.CardN, count(*) FROM Cards d "
-                                "JOIN sel ON sel.ID=d.ArrID WHERE coalesce(d.DopCardPos,-1)<0 "
-                                "GROUP BY sel.Arranging, d.CardPos, d.CardN"),
-        params);
-    std::map<std::pair<QString, int>, PositionTop> tops;
-    while (positions.next()) {
-        const auto key = std::make_pair(positions.value(0).toString(), positions.value(1).toInt());
-        const int card = positions.value(2).toInt();
-        const int count = positions.value(3).toInt();
-        PositionTop &top = tops[key];
-        top.spread = key.first;
+    for (const auto &[key, byCard] : atPosition) {
+        PositionTop top;
+        top.spread = spreads.value(key.first);
         top.position = key.second;
-        top.readings += count;
-        if (count > top.count || (count == top.count && card < top.card)) {
-            top.card = card;
-            top.count = count;
-        }
+        top.readings = positionReadings[key];
+        for (int card = 0; card < kCardCount; ++card)
+            if (byCard[size_t(card)] > top.count) {
+                top.card = card;
+                top.count = byCard[size_t(card)];
+            }
+        stats.positions.push_back(top);
     }
-    for (auto &entry : tops)
-        stats.positions.push_back(entry.second);
-
-    QSqlQuery months =
-        vxdb::Exec(db,
-                   chosen + QStringLiteral("SELECT substr(sel.Data,1,7), count(*) FROM sel "
-                                           "WHERE sel.Data IS NOT NULL GROUP BY 1 ORDER BY 1"),
-                   params);
-    while (months.next())
-        stats.months.emplace_back(months.value(0).toString(), months.value(1).toInt());
+    // By spread name, then position.
+    std::sort(stats.positions.begin(), stats.positions.end(),
+              [](const PositionTop &a, const PositionTop &b) {
+                  return a.spread != b.spread ? a.spread < b.spread : a.position < b.position;
+              });
     return stats;
 }
 

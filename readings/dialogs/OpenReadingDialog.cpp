@@ -167,12 +167,12 @@ void OpenReadingDialog::Reopen()
         names.insert(it.key(), ClientDisplayName(*it));
     m_model->SetClientNames(names);
     m_filters->Reload(m_dm);
-    Requery();
+    Requery(true);
     if (!m_columnsSetByUser)
         FitColumns();
 }
 
-void OpenReadingDialog::Requery()
+void OpenReadingDialog::Requery(bool fetchAll)
 {
     SaveNotes();
     const vxjournal::Filter filter = m_filters->Filter();
@@ -183,7 +183,7 @@ void OpenReadingDialog::Requery()
         const QString sql = vxjournal::ReadingsListSql(filter, params);
         m_model->SetStatement(m_dm.Database(), sql, params);
     }
-    m_model->Reopen();
+    m_model->Reopen(fetchAll);
     if (m_model->rowCount() > 0) {
         m_grid->setCurrentIndex(m_model->index(0, 0));
         m_grid->selectRow(0);

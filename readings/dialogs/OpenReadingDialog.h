@@ -58,8 +58,8 @@ public:
     // Opens the list without showing it; the first row becomes current.
     void Reopen();
     // Lists the readings that pass the search field and filters; the first row becomes
-    // current.
-    void Requery();
+    // current. While typing only the first rows are fetched, the rest as the list scrolls.
+    void Requery(bool fetchAll = false);
     // Writes the note and outcome of the current reading when they were edited.
     void SaveNotes();
     // "Удалить": after "Удалить выбранный расклад?" is answered Yes, the current reading and
