@@ -146,16 +146,6 @@ QStringList ShortTermSpellings(const QString &term)
     return spellings;
 }
 
-} // namespace
-
-void EnsureTrigramList(const QSqlDatabase &db)
-{
-    vxdb::Exec(db, QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.JournalSearchTrigrams "
-                                  "USING fts5vocab(main, JournalSearch, 'row')"));
-}
-
-namespace {
-
 // The conditions on Arranging a of filter, joined by AND; "1" when there are none.
 QString Where(const Filter &filter, QVariantMap &params)
 {
@@ -166,17 +156,6 @@ QString Where(const Filter &filter, QVariantMap &params)
          filter.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (term.size() >= 3) {
             phrases << Phrase(term);
-        } else if (term.size() == 2) {
-            // Every two characters of the text stand in some trigram of the index (the fields
-            // are joined by line breaks): the trigrams that hold the pair find its readings.
-            const QString name = QStringLiteral("P%1").arg(shortTerms++);
-            where << QStringLiteral(
-                         "a.ID IN (SELECT rowid FROM JournalSearch WHERE JournalSearch MATCH "
-                         "(SELECT coalesce(group_concat('\"' || replace(term, '\"', '\"\"') "
-                         "|| '\"', ' OR '), '\"' || char(1, 1, 1) || '\"') FROM "
-                         "temp.JournalSearchTrigrams WHERE instr(term, :%1)>0))")
-                         .arg(name);
-            params.insert(name, term.toLower());
         } else {
             QStringList any;
             for (const QString &spelling : ShortTermSpellings(term)) {
@@ -301,7 +280,6 @@ void EnsureJournal(const QSqlDatabase &db)
                            .arg(name, QLatin1String(trigger.event), trigger.body));
     }
     transaction.Commit();
-    EnsureTrigramList(db);
 }
 
 ReadingNote LoadNote(const QSqlDatabase &db, int readingId)
@@ -365,7 +343,6 @@ QString ReadingsListSql(const Filter &filter, QVariantMap &params)
 
 std::vector<int> FindReadings(const QSqlDatabase &db, const Filter &filter)
 {
-    EnsureTrigramList(db);
     QVariantMap params;
     const QString sql = QStringLiteral("Select a.ID from Arranging a\nWhere %1\nOrder By "
                                        "a.Data desc")
@@ -410,7 +387,6 @@ Part PositionPart(const QString &spread, int position, int card)
 
 std::vector<int> ReadingsBehind(const QSqlDatabase &db, const Filter &filter, const Part &part)
 {
-    EnsureTrigramList(db);
     QVariantMap params;
     QString where = Where(filter, params);
     QStringList cardTerms;
@@ -458,7 +434,6 @@ QStringList StoredSpreads(const QSqlDatabase &db)
 
 Statistics Collect(const QSqlDatabase &db, const Filter &filter)
 {
-    EnsureTrigramList(db);
     Statistics stats;
     QVariantMap params;
     const QString where = Where(filter, params);

@@ -53,13 +53,8 @@ struct Filter
     bool IsEmpty() const;
 };
 
-// The list of the index's trigrams that two-character words are looked up in: a table of
-// the connection, made by EnsureJournal and by the functions below that take a connection.
-void EnsureTrigramList(const QSqlDatabase &db);
-
 // The statement that lists the readings passing filter, every column of Arranging, newest
-// first like the unfiltered list; params receives its parameters. Runs on a connection that
-// has the trigram list.
+// first like the unfiltered list; params receives its parameters.
 QString ReadingsListSql(const Filter &filter, QVariantMap &params);
 // The IDs of the readings passing filter, newest first.
 std::vector<int> FindReadings(const QSqlDatabase &db, const Filter &filter);
