@@ -151,11 +151,14 @@ QString Where(const Filter &filter, QVariantMap &params)
 {
     QStringList where;
     QStringList phrases;
+    QStringList shortWords;
     int shortTerms = 0;
     for (const QString &term :
          filter.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
         if (term.size() >= 3) {
             phrases << Phrase(term);
+        } else if (filter.shortWords) {
+            shortWords << term;
         } else {
             QStringList any;
             for (const QString &spelling : ShortTermSpellings(term)) {
@@ -166,6 +169,13 @@ QString Where(const Filter &filter, QVariantMap &params)
             where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE %1)")
                          .arg(any.join(QStringLiteral(" OR ")));
         }
+    }
+    if (!shortWords.isEmpty()) {
+        // Numbers only: the list goes into the statement as it is.
+        QStringList ids;
+        for (int id : filter.shortWords->Matching(shortWords))
+            ids << QString::number(id);
+        where << QStringLiteral("a.ID IN (%1)").arg(ids.join(QLatin1Char(',')));
     }
     if (!phrases.isEmpty()) {
         where << QStringLiteral("a.ID IN (SELECT rowid FROM JournalSearch WHERE JournalSearch "
@@ -221,6 +231,37 @@ QDateTime ReadTime(const QVariant &value)
 }
 
 } // namespace
+
+void ShortWords::Load(const QSqlDatabase &db)
+{
+    m_texts.clear();
+    QSqlQuery query = vxdb::Exec(db, QStringLiteral("SELECT rowid, Body FROM JournalSearch"));
+    while (query.next())
+        m_texts.emplace_back(query.value(0).toInt(), query.value(1).toString().toLower());
+}
+
+void ShortWords::Reload(const QSqlDatabase &db, int readingId)
+{
+    std::erase_if(m_texts, [readingId](const auto &text) { return text.first == readingId; });
+    QSqlQuery query =
+        vxdb::Exec(db, QStringLiteral("SELECT Body FROM JournalSearch WHERE rowid=:R"),
+                   {{QStringLiteral("R"), readingId}});
+    if (query.next())
+        m_texts.emplace_back(readingId, query.value(0).toString().toLower());
+}
+
+std::vector<int> ShortWords::Matching(const QStringList &words) const
+{
+    QStringList lower;
+    for (const QString &word : words)
+        lower << word.toLower();
+    std::vector<int> ids;
+    for (const auto &[id, text] : m_texts)
+        if (std::all_of(lower.cbegin(), lower.cend(),
+                        [&text](const QString &word) { return text.contains(word); }))
+            ids.push_back(id);
+    return ids;
+}
 
 bool Filter::IsEmpty() const
 {

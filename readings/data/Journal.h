@@ -38,6 +38,8 @@ ReadingNote LoadNote(const QSqlDatabase &db, int readingId);
 ReadingNote SaveNote(const QSqlDatabase &db, int readingId, const QString &notes,
                      const QString &outcome, const QDateTime &now = QDateTime::currentDateTime());
 
+class ShortWords;
+
 // Which readings to look at. Text is matched as substrings, word by word, regardless of case,
 // in the question, client, notes, outcome, deck, spread and the names of the cards dealt.
 struct Filter
@@ -49,8 +51,26 @@ struct Filter
     QString deck{}; // as stored in Arranging.Deck; empty: any
     QString spread{};
     int card = -1; // stored card number dealt in the reading (main or extra); −1: any
+    // Words shorter than a trigram are matched in these texts when given, else in the
+    // database (a scan of every text).
+    const ShortWords *shortWords = nullptr;
 
     bool IsEmpty() const;
+};
+
+// The searchable texts of every reading, lower-cased, kept by a window that searches as the
+// user types: words of one or two characters match no trigram and are looked up here.
+class ShortWords
+{
+public:
+    void Load(const QSqlDatabase &db);
+    // Reads one reading's text again (after its note changed), or forgets it.
+    void Reload(const QSqlDatabase &db, int readingId);
+    // The readings whose text holds every word, regardless of case.
+    std::vector<int> Matching(const QStringList &words) const;
+
+private:
+    std::vector<std::pair<int, QString>> m_texts;
 };
 
 // The statement that lists the readings passing filter, every column of Arranging, newest

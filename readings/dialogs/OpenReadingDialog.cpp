@@ -167,6 +167,7 @@ void OpenReadingDialog::Reopen()
         names.insert(it.key(), ClientDisplayName(*it));
     m_model->SetClientNames(names);
     m_filters->Reload(m_dm);
+    m_shortWords.Load(m_dm.Database());
     Requery(true);
     if (!m_columnsSetByUser)
         FitColumns();
@@ -175,7 +176,8 @@ void OpenReadingDialog::Reopen()
 void OpenReadingDialog::Requery(bool fetchAll)
 {
     SaveNotes();
-    const vxjournal::Filter filter = m_filters->Filter();
+    vxjournal::Filter filter = m_filters->Filter();
+    filter.shortWords = &m_shortWords;
     if (filter.IsEmpty()) {
         m_model->SetStatement(m_dm.Database(), ReadingsDatabase::SqlReadingsList());
     } else {
@@ -221,6 +223,7 @@ void OpenReadingDialog::SaveNotes()
         return;
     const int id = m_notesReading;
     vxjournal::SaveNote(m_dm.Database(), id, m_notes->toPlainText(), m_outcome->toPlainText());
+    m_shortWords.Reload(m_dm.Database(), id);
     ShowNotes(id);
 }
 

@@ -2,6 +2,7 @@
 // "Загрузка выполненного расклада": the saved readings, newest first, with their clients; a
 // reading is chosen to be laid out again, or deleted with its cards.
 
+#include "Journal.h"
 #include "QueryModel.h"
 #include "SavedReadings.h"
 
@@ -101,6 +102,7 @@ private:
     QLabel *m_outcomeLabel = nullptr;
     QPushButton *m_saveNotes = nullptr;
     int m_notesReading = -1;
+    vxjournal::ShortWords m_shortWords;
     bool m_fittingColumns = false;
     bool m_columnsSetByUser = false;
 };

@@ -138,15 +138,23 @@ StatisticsWindow::StatisticsWindow(ReadingsDatabase &dm,
     vtx::FitToAvailableScreen(this);
 }
 
+vxjournal::Filter StatisticsWindow::CurrentFilter() const
+{
+    vxjournal::Filter filter = m_filters->Filter();
+    filter.shortWords = &m_shortWords;
+    return filter;
+}
+
 void StatisticsWindow::Reload()
 {
     m_filters->Reload(m_dm);
+    m_shortWords.Load(m_dm.Database());
     Recount();
 }
 
 void StatisticsWindow::Recount()
 {
-    m_stats = vxjournal::Collect(m_dm.Database(), m_filters->Filter());
+    m_stats = vxjournal::Collect(m_dm.Database(), CurrentFilter());
     m_summary->setText(QStringLiteral("Раскладов: %1   Сдано карт: %2   Старших арканов: %3   "
                                       "Перевёрнутых: %4")
                            .arg(m_stats.readings)
@@ -211,7 +219,7 @@ void StatisticsWindow::ShowPositions()
 void StatisticsWindow::ListReadings(const QString &caption, const vxjournal::Part &part)
 {
     const QSqlDatabase db = m_dm.Database();
-    const std::vector<int> ids = vxjournal::ReadingsBehind(db, m_filters->Filter(), part);
+    const std::vector<int> ids = vxjournal::ReadingsBehind(db, CurrentFilter(), part);
     QStringList idTexts;
     for (int id : ids)
         idTexts << QString::number(id);

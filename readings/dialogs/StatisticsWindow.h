@@ -45,9 +45,11 @@ public:
 private:
     void ShowCharts();
     void ShowPositions();
+    vxjournal::Filter CurrentFilter() const;
 
     ReadingsDatabase &m_dm;
     std::function<void(int)> m_openReading;
+    vxjournal::ShortWords m_shortWords;
     vxjournal::Statistics m_stats;
     JournalFilterBar *m_filters = nullptr;
     QLabel *m_summary = nullptr;

@@ -294,6 +294,9 @@ TEST_F(JournalTest, SearchFindsSubstringsInEveryFieldAndCombinesFilters)
         {"words from different readings", {.text = "весной офисе"}, {}},
         {"short term", {.text = "ш"}, {work, move, quotes}},
         {"short term in capitals", {.text = "ИВ"}, {work}},
+        {"two letters inside a word", {.text = "еЗ"}, {move}},
+        {"two letters ending the text", {.text = "ЕВ"}, {work}},
+        {"two letters nowhere", {.text = "щю"}, {}},
         {"apostrophe", {.text = "д'арт"}, {quotes}},
         {"double quote", {.text = "\"три"}, {quotes}},
         {"quote alone", {.text = "\""}, {quotes}},
@@ -313,8 +316,15 @@ TEST_F(JournalTest, SearchFindsSubstringsInEveryFieldAndCombinesFilters)
         {"text and a card not dealt there", {.text = "вопрос", .card = 0}, {}},
         {"text and period", {.text = "вопрос", .since = QDate(2025, 5, 1)}, {}},
     };
-    for (const Case &c : cases)
+    // The same with the short words looked up in the texts a window keeps.
+    ShortWords texts;
+    texts.Load(dm.Database());
+    for (const Case &c : cases) {
         EXPECT_EQ(FindReadings(dm.Database(), c.filter), c.found) << c.what;
+        Filter kept = c.filter;
+        kept.shortWords = &texts;
+        EXPECT_EQ(FindReadings(dm.Database(), kept), c.found) << c.what << ", texts kept";
+    }
 
     // Renaming the client and changing a note move the search along.
     Client renamed = *dm.FindClient(anna);
