@@ -59,9 +59,10 @@ bool SaveStatisticsScreenshot(const QString &folder)
         });
     }
     StatisticsWindow window(dm, {});
-    window.resize(1400, 900);
     window.Reload();
     window.show();
+    // Showing fits the window to the (small) offscreen screen; the picture is made larger.
+    window.resize(1400, 900);
     QCoreApplication::processEvents();
     const QString path = QDir(folder).filePath(QStringLiteral("vaticinatorix-statistics.png"));
     if (window.grab().save(path, "PNG"))

@@ -158,7 +158,7 @@ QChart *NewMonthsChart(const vxjournal::Statistics &stats)
     int max = 0;
     for (const auto &[month, count] : stats.months) {
         const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
-        months << (first.isValid() ? first.toString(QStringLiteral("MM.yyyy")) : month);
+        months << (first.isValid() ? first.toString(QStringLiteral("MM.yy")) : month);
         *set << count;
         max = std::max(max, count);
     }
@@ -167,6 +167,9 @@ QChart *NewMonthsChart(const vxjournal::Statistics &stats)
     chart->addSeries(series);
     auto *axisX = new QBarCategoryAxis;
     axisX->append(months);
+    // A year and more of months stand upright to keep their labels whole.
+    if (months.size() > 8)
+        axisX->setLabelsAngle(-90);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     QValueAxis *axisY = NewValueAxis(max, QStringLiteral("%d"));
