@@ -26,13 +26,17 @@ QChart *NewChart(const QString &title)
     return chart;
 }
 
-// A value axis from 0 to a round number above max.
+// A value axis of whole numbers from 0 to a round number above max.
 QValueAxis *NewValueAxis(double max, const QString &format)
 {
     auto *axis = new QValueAxis;
-    axis->setRange(0, std::max(1.0, max * 1.1));
     axis->setLabelFormat(format);
-    axis->applyNiceNumbers();
+    const int top = std::max(1, int(std::ceil(max * 1.1)));
+    axis->setRange(0, top);
+    if (top <= 10)
+        axis->setTickCount(top + 1);
+    else
+        axis->applyNiceNumbers();
     return axis;
 }
 

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSqlRecord>
@@ -99,11 +98,6 @@ OpenReadingDialog::OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     m_filters = new JournalFilterBar(this);
     connect(m_filters, &JournalFilterBar::Changed, this,
             [this] { vxdlg::Guarded([this] { Requery(); }); });
-    // Typing in the search field and pressing Enter opens the first reading found.
-    connect(m_filters->SearchField(), &QLineEdit::returnPressed, this, [this] {
-        if (CurrentRow() >= 0)
-            accept();
-    });
 
     m_notes = new QPlainTextEdit(this);
     m_notes->setObjectName(QStringLiteral("EditNotes"));
