@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   libturbojpeg0-dev libvips-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   breeze-icon-theme libqt6svg6

@@ -204,6 +204,12 @@ void MainWindow::CreateActions()
          QKeySequence::Save},
         {"ActionTLoad", "Загрузить", "Загрузить сохранённый расклад", nullptr, "document-open",
          QKeySequence::Open},
+        {"ActionStatistics",
+         "Статистика",
+         "Статистика сохранённых раскладов",
+         nullptr,
+         "view-statistics",
+         {}},
         {"ActionTPrint", "Печать", "Распечатать трактование расклада", nullptr, "document-print",
          QKeySequence::Print},
         {"ActionKlients", "Клиенты...", "Клиенты", nullptr, "system-users", {}},
@@ -294,6 +300,7 @@ void MainWindow::CreateActions()
         {"ActionDeckChenge", &MainWindowHooks::ChangeDeck, false},
         {"ActionTSave", &MainWindowHooks::SaveReading, false},
         {"ActionTLoad", &MainWindowHooks::OpenReading, false},
+        {"ActionStatistics", &MainWindowHooks::Statistics, false},
         {"ActionTPrint", &MainWindowHooks::Print, true},
         {"ActionKlients", &MainWindowHooks::Clients, false},
         {"ActionERTF", &MainWindowHooks::ExportRtf, true},
@@ -399,6 +406,7 @@ void MainWindow::CreateMenusAndBars()
     connect(open, &QAction::triggered, Action("ActionTLoad"), &QAction::trigger);
     connect(Action("ActionTLoad"), &QAction::enabledChanged, open, &QAction::setEnabled);
     m_menuSpread->addAction(Action("ActionTSave"));
+    m_menuSpread->addAction(Action("ActionStatistics"));
     m_menuSpread->addSeparator();
     QMenu *import = m_menuSpread->addMenu(QStringLiteral("Импорт"));
     add(import, {"ActionImportVTX"});
@@ -672,6 +680,7 @@ void MainWindow::UpdateActions()
         {"ActionDeckChenge", &MainWindowHooks::ChangeDeck},
         {"ActionTSave", &MainWindowHooks::SaveReading},
         {"ActionTLoad", &MainWindowHooks::OpenReading},
+        {"ActionStatistics", &MainWindowHooks::Statistics},
         {"ActionTPrint", &MainWindowHooks::Print},
         {"ActionKlients", &MainWindowHooks::Clients},
         {"ActionERTF", &MainWindowHooks::ExportRtf},

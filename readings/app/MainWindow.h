@@ -36,6 +36,7 @@ struct MainWindowHooks
 {
     std::function<void()> SaveReading; // "Сохранить"
     std::function<void()> OpenReading; // "Загрузить"
+    std::function<void()> Statistics;  // "Статистика"
     std::function<void()> Clients;     // "Клиенты..."
     std::function<void()> Print;       // "Печать", after CheckComplete passed
     std::function<void()> ExportRtf;   // the exports run after CheckComplete passed

@@ -19,6 +19,7 @@
 #include "SaveReadingDialog.h"
 #include "SpreadChooserDialog.h"
 #include "SpreadRegistry.h"
+#include "StatisticsWindow.h"
 #include "vtxUtils.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,7 @@ struct CommandDialogs
     QPointer<DeckChooserDialog> decks;
     QPointer<SpreadChooserDialog> spreads;
     QPointer<ArchiveWindow> zip;
+    QPointer<StatisticsWindow> statistics;
 
     ReadingContext Context() const
     {
@@ -145,16 +147,49 @@ struct CommandDialogs
     void LoadExecute()
     {
         const std::optional<ChosenReading> chosen = ChooseReadingToOpen(Open());
-        if (!chosen)
+        if (chosen)
+            LoadChosen(*chosen);
+    }
+
+    // "Статистика": the window is made once and brought up again with fresh counts.
+    void StatisticsExecute()
+    {
+        if (!statistics)
+            statistics = new StatisticsWindow(
+                main.Readings(), [this](int id) { LoadById(id); }, &main);
+        statistics->Reload();
+        statistics->show();
+        statistics->raise();
+        statistics->activateWindow();
+    }
+
+    // A reading picked in the statistics opens on its own deck, as "Загрузить" opens it.
+    void LoadById(int id)
+    {
+        const std::optional<SavedReading> reading = main.Readings().Reading(id);
+        if (!reading)
             return;
+        ChosenReading chosen{*reading, PathsOfReading(main.ProgramFolder(), *reading, false)};
+        const QString missing = MissingSpreadMessage(chosen.paths, chosen.reading);
+        if (!missing.isEmpty()) {
+            vtx::ShowError(missing);
+            return;
+        }
+        LoadChosen(chosen);
+        main.raise();
+        main.activateWindow();
+    }
+
+    void LoadChosen(const ChosenReading &chosen)
+    {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const DeckTarget target = ReadingDeckTarget(main.Decks(), main.CurrentDeck().DeckFileName(),
-                                                    chosen->paths.deckStatePath);
-        main.CurrentSpreadFile = chosen->paths.spreadPath;
+                                                    chosen.paths.deckStatePath);
+        main.CurrentSpreadFile = chosen.paths.spreadPath;
         OpenReadingOn(target);
         if (main.SpreadRefused)
             return;
-        PlaceSavedCards(main.Table(), main.CurrentDeck(), chosen->reading.ID);
+        PlaceSavedCards(main.Table(), main.CurrentDeck(), chosen.reading.ID);
         main.RedrawTableAndPile();
     }
 
@@ -322,6 +357,7 @@ MainWindowHooks ProgramHooks(MainWindow &window)
     MainWindowHooks hooks;
     hooks.SaveReading = [dialogs] { dialogs->SaveExecute(); };
     hooks.OpenReading = [dialogs] { dialogs->LoadExecute(); };
+    hooks.Statistics = [dialogs] { dialogs->StatisticsExecute(); };
     hooks.Clients = [dialogs] { dialogs->Clients().SelectClient(); };
     hooks.Print = [dialogs] { PrintReading(dialogs->Preview(), dialogs->main.Table()); };
     hooks.ExportRtf = [dialogs] { dialogs->RtfExecute(false); };

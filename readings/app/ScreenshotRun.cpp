@@ -45,6 +45,7 @@ bool RunScreenshots(MainWindow &window, const QString &folder)
                       QDir(folder).filePath(QStringLiteral("vaticinatorix-card.png"))) &&
                  ok;
     }
+    ok = SaveStatisticsScreenshot(folder) && ok;
     window.close();
     return ok;
 }

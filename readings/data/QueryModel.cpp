@@ -15,7 +15,7 @@ void QueryModel::SetStatement(const QSqlDatabase &db, const QString &sql, const 
     m_params = params;
 }
 
-void QueryModel::Reopen()
+void QueryModel::Reopen(bool fetchAll)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
@@ -29,7 +29,7 @@ void QueryModel::Reopen()
     if (lastError().isValid())
         vxdb::ThrowDbError(db, m_sql, lastError());
     // The whole list, as the grid would after going to the last row and back.
-    while (canFetchMore())
+    while (fetchAll && canFetchMore())
         fetchMore();
 }
 

@@ -19,8 +19,9 @@ public:
     void SetParams(const QVariantMap &params) { m_params = params; }
     QString Statement() const { return m_sql; }
 
-    // Runs the statement again and fetches every row; throws vtx::VtxError on failure.
-    void Reopen();
+    // Runs the statement again and fetches every row (only the first ones when not fetchAll:
+    // the view fetches more as it scrolls); throws vtx::VtxError on failure.
+    void Reopen(bool fetchAll = true);
     // The named field of a row as text; empty for a row or field that does not exist.
     QString FieldText(int row, const QString &field) const;
     // Every field of a row as the query gave it, whatever columns a subclass shows.

@@ -1,6 +1,7 @@
 #include "ReadingsDatabase.h"
 
 #include "DeckContainer.h"
+#include "Journal.h"
 #include "SavedReadings.h"
 #include "SqlSupport.h"
 
@@ -209,6 +210,7 @@ void ReadingsDatabase::CreateMissingTables()
     vxdb::Exec(db, QString::fromUtf8(kCreateArranging));
     vxdb::Exec(db, QString::fromUtf8(kCreateCards));
     vxdb::Exec(db, QString::fromUtf8(kCreateClients));
+    vxjournal::EnsureJournal(db);
     transaction.Commit();
 }
 

@@ -1,13 +1,18 @@
 #include "OpenReadingDialog.h"
 
 #include "DialogUtil.h"
+#include "Journal.h"
+#include "JournalFilterBar.h"
 #include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
 #include "ScreenFit.h"
 #include "SqlSupport.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -80,6 +85,41 @@ OpenReadingDialog::OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent,
             m_columnsSetByUser = true;
     });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    // Moving to another reading keeps what was typed about the one left.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                vxdlg::Guarded([&] {
+                    SaveNotes();
+                    ShowNotes(current.isValid()
+                                  ? m_model->FieldText(current.row(), QStringLiteral("ID")).toInt()
+                                  : -1);
+                });
+            });
+    m_filters = new JournalFilterBar(this);
+    connect(m_filters, &JournalFilterBar::Changed, this,
+            [this] { vxdlg::Guarded([this] { Requery(); }); });
+
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("EditNotes"));
+    m_outcome = new QPlainTextEdit(this);
+    m_outcome->setObjectName(QStringLiteral("EditOutcome"));
+    m_notesLabel = new QLabel(this);
+    m_outcomeLabel = new QLabel(this);
+    m_saveNotes = new QPushButton(QStringLiteral("Сохранить заметки"), this);
+    m_saveNotes->setObjectName(QStringLiteral("ButtonSaveNotes"));
+    m_saveNotes->setAutoDefault(false);
+    m_saveNotes->setEnabled(false);
+    for (QPlainTextEdit *edit : {m_notes, m_outcome}) {
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4 + 12);
+        connect(edit, &QPlainTextEdit::modificationChanged, this, [this] {
+            m_saveNotes->setEnabled(m_notes->document()->isModified() ||
+                                    m_outcome->document()->isModified());
+        });
+    }
+    connect(m_saveNotes, &QPushButton::clicked, this,
+            [this] { vxdlg::Guarded([this] { SaveNotes(); }); });
+    ShowNotes(-1);
 
     m_keepDeck = new QCheckBox(QStringLiteral("Оставить текущую колоду"), this);
     m_keepDeck->setObjectName(QStringLiteral("CheckKeepDeck"));
@@ -98,10 +138,18 @@ OpenReadingDialog::OpenReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     row->addWidget(remove);
     row->addSpacing(16);
     row->addWidget(buttons);
+    auto *notes = new QGridLayout;
+    notes->addWidget(m_notesLabel, 0, 0);
+    notes->addWidget(m_outcomeLabel, 0, 1);
+    notes->addWidget(m_notes, 1, 0);
+    notes->addWidget(m_outcome, 1, 1);
+    notes->addWidget(m_saveNotes, 1, 2, Qt::AlignBottom);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_filters);
     layout->addWidget(m_grid, 1);
+    layout->addLayout(notes);
     layout->addLayout(row);
-    resize(1000, 500);
+    resize(1000, 620);
     vtx::FitToAvailableScreen(this);
 }
 
@@ -112,15 +160,74 @@ void OpenReadingDialog::Reopen()
     for (auto it = clients.cbegin(); it != clients.cend(); ++it)
         names.insert(it.key(), ClientDisplayName(*it));
     m_model->SetClientNames(names);
-    m_model->SetStatement(m_dm.Database(), ReadingsDatabase::SqlReadingsList());
-    m_model->Reopen();
+    m_filters->Reload(m_dm);
+    m_shortWords.Load(m_dm.Database());
+    Requery(true);
     if (!m_columnsSetByUser)
         FitColumns();
+}
+
+void OpenReadingDialog::Requery(bool fetchAll)
+{
+    SaveNotes();
+    vxjournal::Filter filter = m_filters->Filter();
+    filter.shortWords = &m_shortWords;
+    if (filter.IsEmpty()) {
+        m_model->SetStatement(m_dm.Database(), ReadingsDatabase::SqlReadingsList());
+    } else {
+        QVariantMap params;
+        const QString sql = vxjournal::ReadingsListSql(filter, params);
+        m_model->SetStatement(m_dm.Database(), sql, params);
+    }
+    m_model->Reopen(fetchAll);
     if (m_model->rowCount() > 0) {
         m_grid->setCurrentIndex(m_model->index(0, 0));
         m_grid->selectRow(0);
         m_grid->scrollToTop();
     }
+    const int row = CurrentRow();
+    ShowNotes(row >= 0 ? m_model->FieldText(row, QStringLiteral("ID")).toInt() : -1);
+}
+
+void OpenReadingDialog::ShowNotes(int readingId)
+{
+    vxjournal::ReadingNote note;
+    if (readingId >= 0)
+        note = vxjournal::LoadNote(m_dm.Database(), readingId);
+    m_notesReading = readingId;
+    auto caption = [](const char *text, const QDateTime &changed) {
+        QString caption = QString::fromUtf8(text);
+        if (changed.isValid())
+            caption +=
+                QStringLiteral(" (%1)").arg(changed.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        return caption;
+    };
+    m_notesLabel->setText(caption("Заметки", note.NotesChanged));
+    m_outcomeLabel->setText(caption("Как сбылось", note.OutcomeChanged));
+    m_notes->setPlainText(note.Notes);
+    m_outcome->setPlainText(note.Outcome);
+    m_notes->setEnabled(readingId >= 0);
+    m_outcome->setEnabled(readingId >= 0);
+}
+
+void OpenReadingDialog::SaveNotes()
+{
+    if (m_notesReading < 0 ||
+        (!m_notes->document()->isModified() && !m_outcome->document()->isModified()))
+        return;
+    const int id = m_notesReading;
+    vxjournal::SaveNote(m_dm.Database(), id, m_notes->toPlainText(), m_outcome->toPlainText());
+    m_shortWords.Reload(m_dm.Database(), id);
+    ShowNotes(id);
+}
+
+void OpenReadingDialog::done(int result)
+{
+    // A note typed before choosing is kept; with "Отмена" the unsaved edits of the current
+    // reading go.
+    if (result == QDialog::Accepted && !vxdlg::Guarded([this] { SaveNotes(); }))
+        return;
+    QDialog::done(result);
 }
 
 QList<int> OpenReadingDialog::StoredColumnWidths() const
@@ -205,6 +312,7 @@ std::optional<ChosenReading> OpenReadingDialog::ChooseSavedReading()
     std::optional<ChosenReading> result;
     if (chosen)
         result = CurrentChoice();
+    ShowNotes(-1);
     m_model->clear();
     return result;
 }

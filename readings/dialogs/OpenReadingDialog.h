@@ -2,6 +2,7 @@
 // "Загрузка выполненного расклада": the saved readings, newest first, with their clients; a
 // reading is chosen to be laid out again, or deleted with its cards.
 
+#include "Journal.h"
 #include "QueryModel.h"
 #include "SavedReadings.h"
 
@@ -12,7 +13,11 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QTableView;
+class JournalFilterBar;
 class ReadingsDatabase;
 
 // The list's model: "Дата", "Время", "Клиент", "Вопрос", "Расклад", "Колода".
@@ -53,6 +58,11 @@ public:
 
     // Opens the list without showing it; the first row becomes current.
     void Reopen();
+    // Lists the readings that pass the search field and filters; the first row becomes
+    // current. While typing only the first rows are fetched, the rest as the list scrolls.
+    void Requery(bool fetchAll = false);
+    // Writes the note and outcome of the current reading when they were edited.
+    void SaveNotes();
     // "Удалить": after "Удалить выбранный расклад?" is answered Yes, the current reading and
     // its cards go, and the list starts again at its first row.
     void ConfirmDeleteReading();
@@ -62,6 +72,9 @@ public:
     QTableView *Grid() const { return m_grid; }
     QCheckBox *KeepCurrentDeck() const { return m_keepDeck; }
     ReadingsModel *Model() const { return m_model; }
+    JournalFilterBar *Filters() const { return m_filters; }
+    QPlainTextEdit *NotesEdit() const { return m_notes; }
+    QPlainTextEdit *OutcomeEdit() const { return m_outcome; }
 
     // The columns fitted to their texts, or as the user last set them (kept in the
     // settings); the question stretches over the rest.
@@ -69,8 +82,12 @@ public:
     // Keeps the widths the user gave the columns while the list was shown.
     void StoreColumnWidths();
 
+    void done(int result) override;
+
 private:
     int CurrentRow() const;
+    // Shows the note of the reading, or nothing for −1.
+    void ShowNotes(int readingId);
     QList<int> StoredColumnWidths() const;
 
     ReadingsDatabase &m_dm;
@@ -78,6 +95,14 @@ private:
     ReadingsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QCheckBox *m_keepDeck = nullptr;
+    JournalFilterBar *m_filters = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QPlainTextEdit *m_outcome = nullptr;
+    QLabel *m_notesLabel = nullptr;
+    QLabel *m_outcomeLabel = nullptr;
+    QPushButton *m_saveNotes = nullptr;
+    int m_notesReading = -1;
+    vxjournal::ShortWords m_shortWords;
     bool m_fittingColumns = false;
     bool m_columnsSetByUser = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ClientDialogs.h"
 #include "DialogUtil.h"
+#include "Journal.h"
 #include "ReadingsDatabase.h"
 #include "ScreenFit.h"
 
@@ -9,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -56,6 +58,16 @@ SaveReadingDialog::SaveReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     m_deck->setObjectName(QStringLiteral("EditDeck"));
     m_deck->setReadOnly(true);
 
+    auto newText = [this](const char *name) {
+        auto *edit = new QPlainTextEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() * 4 + 12);
+        return edit;
+    };
+    m_notes = newText("EditNotes");
+    m_outcome = newText("EditOutcome");
+
     auto *whenRow = new QHBoxLayout;
     whenRow->addWidget(m_date);
     whenRow->addSpacing(12);
@@ -70,6 +82,8 @@ SaveReadingDialog::SaveReadingDialog(ReadingsDatabase &dm, QWidget *parent,
     form->addRow(QStringLiteral("Клиент"), clientRow);
     form->addRow(QStringLiteral("Расклад"), m_spread);
     form->addRow(QStringLiteral("Колода"), m_deck);
+    form->addRow(QStringLiteral("Заметки"), m_notes);
+    form->addRow(QStringLiteral("Как сбылось"), m_outcome);
 
     QDialogButtonBox *buttons = vxdlg::NewOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -105,6 +119,8 @@ void SaveReadingDialog::Prepare(const QString &deckPath, const QString &spreadPa
 
     m_question->clear();
     m_client->clear();
+    m_notes->clear();
+    m_outcome->clear();
     m_spread->setText(m_reading.Arranging);
     m_deck->setText(m_reading.Deck);
     m_date->setDate(m_reading.Data);
@@ -148,7 +164,17 @@ void SaveReadingDialog::done(int result)
     if (result == QDialog::Accepted) {
         int id = -1;
         // A failure keeps the dialog open with the question and everything else as typed.
-        if (!vxdlg::Guarded([&] { id = m_dm.SaveReading(Reading(), m_saveCards); }))
+        const QString notes = m_notes->toPlainText();
+        const QString outcome = m_outcome->toPlainText();
+        // The note goes into the same transaction as the reading and its cards.
+        auto saveAll = [&](int readingId) {
+            if (m_saveCards && !m_saveCards(readingId))
+                return false;
+            if (!notes.isEmpty() || !outcome.isEmpty())
+                vxjournal::SaveNote(m_dm.Database(), readingId, notes, outcome);
+            return true;
+        };
+        if (!vxdlg::Guarded([&] { id = m_dm.SaveReading(Reading(), saveAll); }))
             return;
         m_savedId = id;
     }

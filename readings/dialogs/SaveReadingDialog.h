@@ -10,6 +10,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QTimeEdit;
 class ClientListDialog;
 class ReadingsDatabase;
@@ -37,6 +38,9 @@ public:
                  const SaveCardsFunction &saveCards);
     // The reading as the fields hold it.
     SavedReading Reading() const;
+    // "Заметки" and "Как сбылось", written with the reading.
+    QPlainTextEdit *NotesEdit() const { return m_notes; }
+    QPlainTextEdit *OutcomeEdit() const { return m_outcome; }
     int SavedId() const { return m_savedId; }
     // The ellipsis button of "Клиент".
     void ChooseClient();
@@ -57,5 +61,7 @@ private:
     QLineEdit *m_client = nullptr;
     QLineEdit *m_spread = nullptr;
     QLineEdit *m_deck = nullptr;
+    QPlainTextEdit *m_notes = nullptr;
+    QPlainTextEdit *m_outcome = nullptr;
     ClientListDialog *m_clients = nullptr;
 };

@@ -3,6 +3,15 @@
 #include "ProgramHooks.h"
 #include "AppTestUtil.h"
 #include "CardsTable.h"
+#include "JournalFilterBar.h"
+#include "ReadingsDatabase.h"
+#include "SavedReadings.h"
+#include "StatisticsWindow.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <QFile>
 
@@ -60,8 +69,47 @@ TEST_F(ProgramHooks, EveryStorageCommandIsEnabled)
     for (const char *name :
          {"ActionTSave", "ActionTLoad", "ActionKlients", "ActionTPrint", "ActionERTF",
           "ActionERTFpict", "ActionEClipBoard", "ActionEClipBoardPict", "ActionExportVTX",
-          "ActionImportVTX", "ActionTNew", "ActionDeckChenge", "ActionAddDeck", "ActionAddRasklad"})
+          "ActionImportVTX", "ActionTNew", "ActionDeckChenge", "ActionAddDeck", "ActionAddRasklad",
+          "ActionStatistics"})
         EXPECT_TRUE(Window().Action(name)->isEnabled()) << name;
+}
+
+TEST_F(ProgramHooks, StatisticsListAReadingAndOpenItOntoTheTable)
+{
+    Start();
+    ASSERT_GE(Window().DealForScreenshot(), 0);
+    const vtx::ExchangeRecords dealt = Cards();
+    SavedReading reading;
+    reading.Question = "Что принесёт весна?";
+    reading.Data = QDate(2025, 3, 1);
+    reading.Time = QTime(9, 0);
+    reading.Deck = vtx::DeckFolderName(Window().CurrentDeck().DeckFileName());
+    reading.Arranging = SpreadRelativePath(Home(), Window().CurrentSpreadFile);
+    const bool strength = Window().CurrentDeck().StrengthIsEight();
+    const int id = Window().Readings().SaveReading(
+        reading, [&](int readingId) { return Window().Table().SaveCards(readingId, strength); });
+    Window().Table().ClearTable();
+    ASSERT_FALSE(SameCards(Cards(), dealt));
+
+    Trigger("ActionStatistics");
+    auto *statistics = Window().findChild<StatisticsWindow *>();
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+    EXPECT_EQ(statistics->Current().readings, 1);
+    // The one month's bar lists the reading; a double click lays it out again.
+    QChartView *months = statistics->MonthsView();
+    QChart *chart = months->chart();
+    const QPoint bar = months->mapFromScene(
+        chart->mapToScene(chart->mapToPosition({0, 0.5}, chart->series().first())));
+    QTest::mouseClick(months->viewport(), Qt::LeftButton, {}, bar);
+    QTableWidget *list = statistics->Readings();
+    ASSERT_EQ(list->rowCount(), 1);
+    const QPoint row = list->visualItemRect(list->item(0, 2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_TRUE(SameCards(Cards(), dealt));
+    EXPECT_EQ(list->item(0, 0)->data(Qt::UserRole).toInt(), id);
+    statistics->close();
 }
 
 TEST_F(ProgramHooks, ExchangeFileExportedAndImportedRestoresTheReading)

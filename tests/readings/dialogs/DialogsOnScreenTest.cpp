@@ -11,6 +11,7 @@
 #include "SettingsDialog.h"
 #include "SpreadChooserDialog.h"
 #include "SpreadRegistry.h"
+#include "StatisticsWindow.h"
 #include "readings/data/LibraryTestUtil.h"
 #include "shared/widgets/ScreenTestUtil.h"
 
@@ -67,6 +68,12 @@ TEST_F(DialogsOnScreen, EveryWindowFitsTheScreen)
              auto form = std::make_unique<SpreadChooserDialog>(m_spreads, m_decks, Folder());
              form->Prepare(spread);
              return form;
+         }},
+        {"statistics",
+         [&] {
+             auto window = std::make_unique<StatisticsWindow>(m_dm, nullptr);
+             window->Reload();
+             return window;
          }},
         {"folder-name", [&] { return std::make_unique<FolderNameDialog>(); }},
         {"choose-folder", [&] { return std::make_unique<ChooseFolderDialog>(m_spreads); }},

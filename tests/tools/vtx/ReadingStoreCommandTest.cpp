@@ -83,6 +83,21 @@ protected:
         vxdb::CloseConnection(name);
     }
 
+    static void DropJournalTriggers(const QString &database)
+    {
+        QStringList triggers;
+        const QString name = vxdb::OpenConnection("Test", database);
+        {
+            QSqlQuery q = vxdb::Exec(QSqlDatabase::database(name),
+                                     "SELECT name FROM sqlite_master WHERE type='trigger'");
+            while (q.next())
+                triggers << q.value(0).toString();
+        }
+        for (const QString &trigger : triggers)
+            vxdb::Exec(QSqlDatabase::database(name), "DROP TRIGGER " + trigger);
+        vxdb::CloseConnection(name);
+    }
+
     QTemporaryDir m_home;
     int m_good = 0;
     int m_bad = 0;
@@ -292,9 +307,18 @@ TEST_F(VtxReading, DamagedDatabaseIsReportedAndLeftAlone)
              QDir().mkpath(db + "/inner");
          },
          "это папка"},
-        {"readings without Deck", [&] { Exec(db, "ALTER TABLE Arranging DROP COLUMN Deck"); },
+        // The journal's triggers name these columns: a file damaged so is one without them.
+        {"readings without Deck",
+         [&] {
+             DropJournalTriggers(db);
+             Exec(db, "ALTER TABLE Arranging DROP COLUMN Deck");
+         },
          "нет столбца Deck"},
-        {"cards without CardPos", [&] { Exec(db, "ALTER TABLE Cards DROP COLUMN CardPos"); },
+        {"cards without CardPos",
+         [&] {
+             DropJournalTriggers(db);
+             Exec(db, "ALTER TABLE Cards DROP COLUMN CardPos");
+         },
          "нет столбца CardPos"},
         {"no clients", [&] { Exec(db, "DROP TABLE Clients"); }, "нет таблицы Clients"},
         {"not a database", [&] { ASSERT_TRUE(vtx::WriteFileAtomic(db, QByteArray(2048, 'z'))); },
