@@ -64,10 +64,11 @@ TEST_F(ClientReport, ReportHoldsEveryReadingWithItsInterpretationAndNotes)
                              [&](int id) { return Window().Table().SaveCards(id, strength); });
     }
     // The notes table exists once the journal part of the program has made it.
-    vxdb::Exec(readings.Database(),
-               "CREATE TABLE ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT NOT NULL "
-               "DEFAULT '', NotesChanged TEXT, Outcome TEXT NOT NULL DEFAULT '', OutcomeChanged "
-               "TEXT)");
+    vxdb::Exec(
+        readings.Database(),
+        "CREATE TABLE IF NOT EXISTS ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT NOT NULL "
+        "DEFAULT '', NotesChanged TEXT, Outcome TEXT NOT NULL DEFAULT '', OutcomeChanged "
+        "TEXT)");
     vxdb::Exec(readings.Database(),
                "INSERT INTO ReadingNotes (ArrID, Notes, Outcome) VALUES (1, 'Перезвонить в мае', "
                "'Сбылось')");

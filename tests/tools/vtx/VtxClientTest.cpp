@@ -32,7 +32,8 @@ protected:
         AddReading(dm, m_anna, "Переезд", 6);
         m_ivanReading = AddReading(dm, m_ivan, "Здоровье", 7);
         vxdb::Exec(dm.Database(),
-                   "CREATE TABLE ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT NOT NULL "
+                   "CREATE TABLE IF NOT EXISTS ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT "
+                   "NOT NULL "
                    "DEFAULT '', NotesChanged TEXT, Outcome TEXT NOT NULL DEFAULT '', "
                    "OutcomeChanged TEXT)");
         vxdb::Exec(dm.Database(),
