@@ -162,9 +162,14 @@ void PileBox::ShowFrame()
         m_surface->BlitToFront(LeftDraw, TopDraw, m_work);
 }
 
+std::vector<int> PileBox::SlideIn() const
+{
+    return Animated ? Offsets(0, m_cardW, 4) : std::vector<int>{m_cardW};
+}
+
 void PileBox::PauseFrame()
 {
-    if (SleepTime <= 0)
+    if (SleepTime <= 0 || !Animated)
         return;
     QEventLoop loop; // repaints run, clicks wait for the end
     QTimer::singleShot(SleepTime, &loop, &QEventLoop::quit);
@@ -300,6 +305,22 @@ bool PileBox::PressAt(int x, int y)
     return true;
 }
 
+void PileBox::ShowSplit(int p)
+{
+    const int n = m_deck ? m_deck->PileCount() : 0;
+    const ReadingState state = n > 1 ? m_deck->State() : rsChoose;
+    if (state != rsCut && state != rsShuffle)
+        return;
+    m_hovered = std::clamp(p, 0, n - 2);
+    EnsureCards();
+    DrawHover(state, m_hovered);
+}
+
+QPoint PileBox::PointOf(int p) const
+{
+    return QPoint(LeftDraw + 5, TopDraw + m_lift + p * m_step + m_step / 2);
+}
+
 void PileBox::LiftCard()
 {
     const int s = m_selectedIndex;
@@ -334,7 +355,7 @@ void PileBox::AnimateCut()
         ShowFrame();
         PauseFrame();
     };
-    if (s >= 0) {
+    if (s >= 0 && Animated) {
         for (int off = 1; off <= m_cardW - m_split; off += 4)
             frame(QPoint(0, 0), QPoint(off + m_split, bTop), true);
         for (int off = 0; off <= (n - s - 2) * m_step + m_lift; off += 8)
@@ -348,7 +369,7 @@ void PileBox::AnimateCut()
     RebuildCards();
     const int newS = n - s - 2; // B's last card now
     if (s >= 0) {
-        for (const int off : Offsets(0, m_cardW, 4)) {
+        for (const int off : SlideIn()) {
             BeginFrame();
             DrawPacket(newS + 1, n - 1, QPoint(0, (n - s - 1) * m_step + m_lift));
             DrawPacket(0, newS, QPoint(m_cardW - off, 0));
@@ -369,7 +390,7 @@ void PileBox::AnimateShuffle()
         return;
     m_animating = true;
     EnsureCards();
-    for (int off = 1; s >= 0 && off <= m_cardW - m_split; off += 4) {
+    for (int off = 1; s >= 0 && Animated && off <= m_cardW - m_split; off += 4) {
         BeginFrame();
         DrawPacket(s + 1, n - 1, QPoint(0, (s + 1) * m_step + m_lift));
         DrawPacket(0, s, QPoint(off + m_split, 0));
@@ -379,7 +400,7 @@ void PileBox::AnimateShuffle()
     MoveMap moves{};
     m_deck->ShufflePile(moves, s, true, SwapFactor);
     RebuildCards();
-    for (const int off : Offsets(0, m_cardW, 4)) {
+    for (const int off : SlideIn()) {
         BeginFrame();
         for (int j = 0; j < n; ++j) {
             const QImage &card = m_cards[std::size_t(j)];
