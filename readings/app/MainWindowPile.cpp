@@ -5,6 +5,7 @@
 #include "CarriedCard.h"
 #include "PaintBox.h"
 #include "PileBox.h"
+#include "ProgramSettings.h"
 
 void MainWindow::CreatePile()
 {
@@ -60,6 +61,7 @@ bool MainWindow::PileTrackMouse(int x, int y)
 
 bool MainWindow::PilePressAt(int x, int y)
 {
+    m_deckBox->Animated = !CurrentSettings().NoAnimation;
     return m_deckBox->PressAt(x, y);
 }
 
