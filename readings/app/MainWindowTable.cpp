@@ -11,6 +11,7 @@
 #include "PileBox.h"
 #include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
+#include "TableAccessible.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,13 @@ void MainWindow::CreateTable()
             vtxapp::Guarded([this] { SurfaceResized(); });
         });
     };
+
+    // The table takes the keys: the whole reading can be done without a mouse.
+    m_surface->setFocusPolicy(Qt::StrongFocus);
+    m_surface->installEventFilter(this);
+    TableAccessible::Attach(m_surface, this);
+    m_surface->setAccessibleName(QStringLiteral("Стол расклада"));
+    m_surface->setFocus();
 
     m_hint = new CardHint(this);
     m_hint->SetImMain(m_surface);
@@ -208,19 +216,9 @@ void MainWindow::TableMousePressed(Qt::MouseButton button, int x, int y)
         }
     } else if (m_deck->State() == rsFree) {
         // Free layout fills any empty position up to the next one, S positions included.
-        if (m_table->EmptyPositionAt(x, y) && m_table->CurrentIndex() <= m_table->NextIndex()) {
-            const int index = m_table->CurrentIndex();
-            const int card = ChooseCardManually();
-            if (card >= 0) {
-                m_table->SetCurrentIndex(index);
-                m_table->PlaceCard(card);
-                m_table->SetHitExtra(-1);
-                m_table->ComposePositionText(index);
-                if (m_table->Slot(index).State() != PositionSlot::kFaceUp)
-                    m_table->Slot(index).ShowFace();
-            }
-            RedrawPile();
-        }
+        // The window stays open for the positions after it: a reading laid with real cards.
+        if (m_table->EmptyPositionAt(x, y) && m_table->CurrentIndex() <= m_table->NextIndex())
+            ChooseCardsInTurn(m_table->CurrentIndex());
     } else if (m_table->EmptyFixedPositionAt(x, y)) {
         const int index = m_table->CurrentIndex();
         const int card = ChooseCardManually();
