@@ -9,7 +9,7 @@
 
 void MainWindow::CreatePile()
 {
-    m_deckBox = new PileBox(0, this);
+    m_deckBox = new PileBox(m_deck->ScreenHeight(), this);
     m_deckBox->SetDeck(m_deck.get());
     m_deckBox->SetFImMain(m_surface);
     m_deckBox->LeftDraw = kLeftDraw;

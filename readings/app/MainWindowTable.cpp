@@ -206,7 +206,8 @@ void MainWindow::TableMousePressed(Qt::MouseButton button, int x, int y)
                     slot->Card, m_table->SpreadInfoRtf(), m_table->ReversedAllowed());
             } else if (button == Qt::RightButton) {
                 // The view is a window of its own: the slot's corner in screen coordinates.
-                const QPoint corner = m_surface->mapToGlobal(QPoint(slot->Left, slot->Top));
+                const QPoint corner = m_surface->mapToGlobal(
+                    m_surface->ToWidget(QRect(slot->Left, slot->Top, 1, 1)).topLeft());
                 const QRect screen =
                     this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
                 LargeCardView::Instance().ShowCardLarge(

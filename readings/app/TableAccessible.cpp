@@ -240,5 +240,9 @@ QRect TableAccessible::ItemRect(int index) const
                     ? QRect(hint.Left(), hint.Top(), hint.Body().width(), hint.Body().height())
                     : QRect();
     }
-    return local.isNull() ? QRect() : QRect(widget()->mapToGlobal(local.topLeft()), local.size());
+    if (local.isNull())
+        return {};
+    // The table's pixels are the device's: screen readers want logical ones.
+    const QRect shown = static_cast<const PaintBox *>(widget())->ToWidget(local);
+    return QRect(widget()->mapToGlobal(shown.topLeft()), shown.size());
 }
