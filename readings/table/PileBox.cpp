@@ -113,13 +113,23 @@ void PileBox::EnsureCards()
 
 void PileBox::RebuildCards()
 {
-    m_signature = PileSignature();
+    const QVector<int> signature = PileSignature();
+    // A cut or a shuffle only reorders the cards: their pictures are taken over, unless the
+    // look of the pile changed (faces, reversed cards, card width) or another deck came.
+    constexpr int kLook = 3;
+    std::map<int, QImage> byCard;
+    if (m_signature.size() >= kLook && m_signature.mid(0, kLook) == signature.mid(0, kLook))
+        for (std::size_t p = 0; p < m_cards.size() && int(p) + kLook < m_signature.size(); ++p)
+            byCard.emplace(m_signature[int(p) + kLook], std::move(m_cards[p]));
+    m_signature = signature;
     m_packets.clear();
     m_cards.clear();
     const int count = m_deck ? m_deck->PileCount() : 0;
     m_cards.reserve(std::size_t(count));
-    for (int p = 0; p < count; ++p)
-        m_cards.push_back(PositionPicture(p));
+    for (int p = 0; p < count; ++p) {
+        const auto kept = byCard.find(signature[p + kLook]);
+        m_cards.push_back(kept != byCard.end() ? std::move(kept->second) : PositionPicture(p));
+    }
 }
 
 QImage PileBox::PacketImage(int first, int last) const

@@ -212,6 +212,33 @@ TEST_F(Pile, WithoutAnimationCutAndShuffleEndTheSameInOneFrame)
     pile.Animated = true;
 }
 
+TEST_F(Pile, AfterShufflesAndACutEveryCardKeepsItsOwnPicture)
+{
+    // The pictures are taken over from the order before; each must follow its card.
+    pile.Opened = true;
+    deck.SetNormal(deck.CardAt(5), false);
+    pile.RebuildImages();
+    for (const auto &[state, p] :
+         {std::pair{rsShuffle, 20}, std::pair{rsCut, 50}, std::pair{rsShuffle, 33}}) {
+        deck.SetReadingState(state);
+        const QPoint at = OnPosition(p);
+        ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
+    }
+    // Hovering in "Выбор" lifts each card whole beside the pile.
+    deck.SetReadingState(rsChoose);
+    const QPoint middle(pile.CardW() / 2, pile.CardH() / 2);
+    int differing = 0;
+    for (int j = 0; j < deck.PileCount() - 1; ++j) {
+        const QPoint at = OnPosition(j);
+        ASSERT_TRUE(pile.TrackMouse(at.x(), at.y()));
+        ASSERT_EQ(pile.Hovered(), j);
+        const QRgb expected = pile.PositionPicture(j).pixel(middle);
+        ASSERT_EQ(pile.Work().pixel(middle + QPoint(pile.Split(), j * pile.Step())), expected) << j;
+        differing += expected != pile.PositionPicture(j + 1).pixel(middle);
+    }
+    EXPECT_GT(differing, 30) << "the cards' middles tell them apart";
+}
+
 TEST_F(Pile, OpenedPileShowsReversedFacesTurned)
 {
     pile.Opened = true;
