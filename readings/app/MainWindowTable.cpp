@@ -126,6 +126,8 @@ void MainWindow::LayOutSpread()
 
 void MainWindow::TableCleared()
 {
+    // The cards the keyboard was on are gone: it goes back to the pile.
+    m_keyFocus = m_keyExtra = -1;
     if (m_spread && m_spread->ExportCount > 0)
         vtx::ShowInformation(QStringLiteral(
             "Этот расклад получен через экспорт, Вы не сможете сохранить его в клиентской базе."));

@@ -189,6 +189,13 @@ TEST_F(KeyboardReading, WholeCelticCrossByKeysOnly)
     EXPECT_EQ(window.KeyFocus(), 9);
     QTest::keyClick(Surface(), Qt::Key_Tab);
     EXPECT_EQ(window.KeyFocus(), -1);
+
+    // "Очистить" by its key: the cards go back and the keyboard with them.
+    QTest::keyClick(Surface(), Qt::Key_Right);
+    ASSERT_EQ(window.KeyFocus(), 0);
+    QTest::keyClick(Surface(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(deck.PileCount(), kCardCount);
+    EXPECT_EQ(window.KeyFocus(), -1);
 }
 
 TEST_F(KeyboardReading, SignificatorChosenByKeys)
