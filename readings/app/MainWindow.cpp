@@ -63,8 +63,10 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     m_readingsDb = std::make_unique<ReadingsDatabase>(m_programFolder);
 
     m_deck = std::make_unique<Deck>();
-    // The table is drawn in device pixels: the pile back is sized for the screen's own.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // The table is drawn in device pixels: on a scaled screen the pile back is sized for the
+    // screen's device pixels.
+    if (const QScreen *screen = QGuiApplication::primaryScreen();
+        screen && screen->devicePixelRatio() != 1)
         m_deck->SetScreenHeight(qRound(screen->geometry().height() * screen->devicePixelRatio()));
     m_deck->OnBeginLoadCard = [this](Deck &, int progress, int count) {
         DeckLoadStarted(progress, count);
