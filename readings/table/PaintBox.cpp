@@ -180,7 +180,9 @@ PaintBox::~PaintBox() = default;
 
 void PaintBox::Loaded()
 {
-    m_scale = std::max<qreal>(1, devicePixelRatioF());
+    // A surface inside a window is on the screen; a standalone one is a picture of its own
+    // size (the command line draws tables that way).
+    m_scale = parentWidget() ? std::max<qreal>(1, devicePixelRatioF()) : 1;
     const QSize wanted =
         QSize(qRound(width() * m_scale), qRound(height() * m_scale)).expandedTo(QSize(1, 1));
     if (m_front.size() == wanted && m_clean.size() == wanted)
@@ -226,7 +228,10 @@ void PaintBox::ShowRect(const QRect &rect)
 
 QPoint PaintBox::ToSurface(const QPointF &point) const
 {
-    return (point * m_scale).toPoint();
+    if (m_scale == 1)
+        return point.toPoint();
+    // The picture pixel whose area holds the point.
+    return QPoint(int(std::floor(point.x() * m_scale)), int(std::floor(point.y() * m_scale)));
 }
 
 QRect PaintBox::ToWidget(const QRect &rect) const

@@ -37,7 +37,8 @@ public:
     // table is drawn at the screen's own resolution.
     int SurfaceWidth() const { return m_front.width(); }
     int SurfaceHeight() const { return m_front.height(); }
-    // Pictures' pixels per logical pixel of the widget (the device pixel ratio at Loaded).
+    // Pictures' pixels per logical pixel of the widget: the device pixel ratio at Loaded for
+    // a surface inside a window, 1 for a standalone one.
     qreal Scale() const { return m_scale; }
     // A widget point in the pictures' pixels, and a rectangle of the pictures on the widget.
     QPoint ToSurface(const QPointF &point) const;
