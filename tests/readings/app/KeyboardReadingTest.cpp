@@ -408,3 +408,21 @@ TEST_F(KeyboardReading, WithoutAnimationTheSamePileInFewerFrames)
     EXPECT_EQ(window.Table().Slot(0).CardNumber, card);
     CurrentSettings().NoAnimation = false;
 }
+
+TEST_F(KeyboardReading, ShortHelpNamesTheKeysOfTheReading)
+{
+    MainWindow &window = Start();
+    const QString help = MainWindow::ShortHelpRtf();
+    // The commands of a reading, by the keys their actions really have.
+    for (const char *name :
+         {"ActionVibor", "ActionShift", "ActionShuffle", "ActionDop", "ActionFree", "ActionTClear",
+          "ActionTNew", "ActionTAbout", "ActionDeckChenge", "ActionViewDeck", "ActionTSave",
+          "ActionTLoad", "ActionTPrint", "ActionEClipBoard"}) {
+        const QString keys = window.Action(name)->shortcut().toString(QKeySequence::PortableText);
+        ASSERT_FALSE(keys.isEmpty()) << name;
+        EXPECT_TRUE(help.contains(keys)) << name << " " << keys.toStdString();
+    }
+    // The keys of the table and of "Выбор аркана".
+    for (const char *key : {"Enter", "Tab", "Esc", "F2", "Insert", "PageUp", "Home"})
+        EXPECT_TRUE(help.contains(QLatin1String(key))) << key;
+}
