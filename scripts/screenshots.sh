@@ -36,4 +36,10 @@ for program in "${wanted[@]}"; do
   echo "$program: $binary"
   "$binary" --screenshot docs/screenshots
 done
+# The reading table on a 2× screen, drawn at the device's resolution.
+if [[ " ${wanted[*]} " == *" Vaticinatorix "* ]]; then
+  binary=$(find "$build" -type f -name Vaticinatorix -perm -u+x | head -n 1)
+  rm -rf "$scratch/home" "$scratch/config"
+  QT_SCALE_FACTOR=2 "$binary" --screenshot docs/screenshots/2x
+fi
 ls -l docs/screenshots

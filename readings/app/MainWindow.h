@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -142,7 +144,17 @@ public:
     // The short help shown by "Помощь".
     static QString ShortHelpRtf();
 
+    // Where the keyboard is on the table: -1 the pile, else a position and its extra card
+    // (-1 the main card).
+    int KeyFocus() const { return m_keyFocus; }
+    int KeyExtra() const { return m_keyExtra; }
+    // The pile position after which the next cut or shuffle by keys splits.
+    int KeySplit() const;
+    // What a screen reader says of the pile: its cards and the mode.
+    QString PileAccessibleName() const;
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -223,6 +235,22 @@ private:
     bool CarryMoveTo(Qt::MouseButtons buttons, int x, int y);
     void CarryEnd(bool finish);
 
+    // The keyboard (MainWindowKeys.cpp).
+    bool TableKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+    // The cards and empty S positions the keyboard visits, in dealing order.
+    std::vector<std::pair<int, int>> KeyStops() const;
+    void KeyPileCommand();
+    void KeyMoveSplit(int delta);
+    void KeyDeal(bool extra);
+    void KeyMoveFocus(int delta);
+    void KeySetFocus(int index, int extra);
+    void KeyOpenCard(Qt::MouseButton button);
+    // A table point that the table resolves to the slot; forDrop: as a drop of a card does.
+    QPoint KeyPointOn(int index, int extra, bool forDrop) const;
+    void AnnouncePile();
+    // "Выбор аркана" for the positions from index on, one after another.
+    void ChooseCardsInTurn(int index);
+
     QString m_programFolder;
     QStringList m_arguments;
     MainWindowHooks m_hooks;
@@ -256,4 +284,7 @@ private:
     bool m_shuffleAfterLoad = false;
     bool m_newDeckToAnnounce = false;
     bool m_resizePending = false;
+    int m_keySplit = -1;
+    int m_keyFocus = -1;
+    int m_keyExtra = -1;
 };

@@ -15,6 +15,7 @@
 
 void MainWindow::SetReadingState(ReadingState state)
 {
+    m_keySplit = -1; // the pile shows its split in the middle again
     m_deck->SetReadingState(state);
     RedrawPile();
 }

@@ -5,10 +5,11 @@
 #include "CarriedCard.h"
 #include "PaintBox.h"
 #include "PileBox.h"
+#include "ProgramSettings.h"
 
 void MainWindow::CreatePile()
 {
-    m_deckBox = new PileBox(0, this);
+    m_deckBox = new PileBox(m_deck->ScreenHeight(), this);
     m_deckBox->SetDeck(m_deck.get());
     m_deckBox->SetFImMain(m_surface);
     m_deckBox->LeftDraw = kLeftDraw;
@@ -60,6 +61,7 @@ bool MainWindow::PileTrackMouse(int x, int y)
 
 bool MainWindow::PilePressAt(int x, int y)
 {
+    m_deckBox->Animated = !CurrentSettings().NoAnimation;
     return m_deckBox->PressAt(x, y);
 }
 

@@ -11,6 +11,7 @@
 #include "PileBox.h"
 #include "ProgramSettings.h"
 #include "ReadingsDatabase.h"
+#include "TableAccessible.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,13 @@ void MainWindow::CreateTable()
             vtxapp::Guarded([this] { SurfaceResized(); });
         });
     };
+
+    // The table takes the keys: the whole reading can be done without a mouse.
+    m_surface->setFocusPolicy(Qt::StrongFocus);
+    m_surface->installEventFilter(this);
+    TableAccessible::Attach(m_surface, this);
+    m_surface->setAccessibleName(QStringLiteral("Стол расклада"));
+    m_surface->setFocus();
 
     m_hint = new CardHint(this);
     m_hint->SetImMain(m_surface);
@@ -118,6 +126,8 @@ void MainWindow::LayOutSpread()
 
 void MainWindow::TableCleared()
 {
+    // The cards the keyboard was on are gone: it goes back to the pile.
+    m_keyFocus = m_keyExtra = -1;
     if (m_spread && m_spread->ExportCount > 0)
         vtx::ShowInformation(QStringLiteral(
             "Этот расклад получен через экспорт, Вы не сможете сохранить его в клиентской базе."));
@@ -198,7 +208,8 @@ void MainWindow::TableMousePressed(Qt::MouseButton button, int x, int y)
                     slot->Card, m_table->SpreadInfoRtf(), m_table->ReversedAllowed());
             } else if (button == Qt::RightButton) {
                 // The view is a window of its own: the slot's corner in screen coordinates.
-                const QPoint corner = m_surface->mapToGlobal(QPoint(slot->Left, slot->Top));
+                const QPoint corner = m_surface->mapToGlobal(
+                    m_surface->ToWidget(QRect(slot->Left, slot->Top, 1, 1)).topLeft());
                 const QRect screen =
                     this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
                 LargeCardView::Instance().ShowCardLarge(
@@ -208,19 +219,9 @@ void MainWindow::TableMousePressed(Qt::MouseButton button, int x, int y)
         }
     } else if (m_deck->State() == rsFree) {
         // Free layout fills any empty position up to the next one, S positions included.
-        if (m_table->EmptyPositionAt(x, y) && m_table->CurrentIndex() <= m_table->NextIndex()) {
-            const int index = m_table->CurrentIndex();
-            const int card = ChooseCardManually();
-            if (card >= 0) {
-                m_table->SetCurrentIndex(index);
-                m_table->PlaceCard(card);
-                m_table->SetHitExtra(-1);
-                m_table->ComposePositionText(index);
-                if (m_table->Slot(index).State() != PositionSlot::kFaceUp)
-                    m_table->Slot(index).ShowFace();
-            }
-            RedrawPile();
-        }
+        // The window stays open for the positions after it: a reading laid with real cards.
+        if (m_table->EmptyPositionAt(x, y) && m_table->CurrentIndex() <= m_table->NextIndex())
+            ChooseCardsInTurn(m_table->CurrentIndex());
     } else if (m_table->EmptyFixedPositionAt(x, y)) {
         const int index = m_table->CurrentIndex();
         const int card = ChooseCardManually();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -30,7 +31,9 @@ bool RunScreenshots(MainWindow &window, const QString &folder)
     // The shuffles reseed from the counter: a fixed counter gives the same reading every time.
     vtx::ScopedCounterSource fixedCounter([] { return std::uint64_t(20070305); });
     vtx::SetRandomSeed(20070305);
-    window.resize(1600, 1000);
+    // 1600 × 1000 device pixels: on a 2× screen the same picture size, drawn twice as fine.
+    const qreal ratio = std::max<qreal>(1, window.devicePixelRatioF());
+    window.resize(qRound(1600 / ratio), qRound(1000 / ratio));
     window.show();
     QCoreApplication::processEvents();
     if (SpreadInfoView *info = SpreadInfoView::Existing())

@@ -10,6 +10,7 @@ const char *const kLoadLastArranging = "cxCheckBoxLoadLastArranging_Checked";
 const char *const kTurned = "cxCheckBoxTurned_Checked";
 const char *const kAutoOpenCard = "cxCheckBoxAutoOpenCard_Checked";
 const char *const kOpenSpreadInfo = "cxCheckBoxOpenRaskladInfo_Checked";
+const char *const kNoAnimation = "cxCheckBoxNoAnimation_Checked";
 const char *const kLastDeck = "LastDeck";
 const char *const kLastArranging = "LastArranging";
 
@@ -30,6 +31,7 @@ ProgramSettings ProgramSettings::Read()
     ini.UseReversedSetting = flag(kTurned, true);
     ini.OpenDrawnCards = flag(kAutoOpenCard, true);
     ini.ShowSpreadInfo = flag(kOpenSpreadInfo, false);
+    ini.NoAnimation = flag(kNoAnimation, false);
     ini.LastDeck = text(kLastDeck);
     ini.LastSpread = text(kLastArranging);
     return ini;
@@ -45,6 +47,7 @@ void ProgramSettings::WriteOptions() const
     settings->setValue(QLatin1String(kTurned), BoolText(UseReversedSetting));
     settings->setValue(QLatin1String(kAutoOpenCard), BoolText(OpenDrawnCards));
     settings->setValue(QLatin1String(kOpenSpreadInfo), BoolText(ShowSpreadInfo));
+    settings->setValue(QLatin1String(kNoAnimation), BoolText(NoAnimation));
     settings->sync();
 }
 

@@ -20,6 +20,8 @@ struct ProgramSettings
     bool OpenDrawnCards = true;
     bool UseReversedSetting = true;
     bool ShowSpreadInfo = false;
+    // "Без анимации": cut, shuffle, the carried card and the hint without motion.
+    bool NoAnimation = false;
 
     // The stored values, the defaults where none is stored.
     static ProgramSettings Read();

@@ -61,6 +61,7 @@ SettingsDialog::SettingsDialog(QWidget *parent, bool takeLast)
         NewCheckBox(QStringLiteral("Открывать выбранную карту"), "cxCheckBoxAutoOpenCard", reading);
     m_openSpreadInfo = NewCheckBox(QStringLiteral("Открывать описание расклада"),
                                    "cxCheckBoxOpenRaskladInfo", reading);
+    m_noAnimation = NewCheckBox(QStringLiteral("Без анимации"), "cxCheckBoxNoAnimation", reading);
     // Kept for its stored value; the chosen deck decides about reversed cards.
     m_turned =
         NewCheckBox(QStringLiteral("Использовать перевернутые карты"), "cxCheckBoxTurned", reading);
@@ -68,6 +69,7 @@ SettingsDialog::SettingsDialog(QWidget *parent, bool takeLast)
     auto *readingLayout = new QVBoxLayout(reading);
     readingLayout->addWidget(m_autoOpenCard);
     readingLayout->addWidget(m_openSpreadInfo);
+    readingLayout->addWidget(m_noAnimation);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
@@ -98,6 +100,7 @@ void SettingsDialog::LoadSettings(bool takeLast)
     m_turned->setChecked(stored.UseReversedSetting);
     m_autoOpenCard->setChecked(stored.OpenDrawnCards);
     m_openSpreadInfo->setChecked(stored.ShowSpreadInfo);
+    m_noAnimation->setChecked(stored.NoAnimation);
     m_lastDeck = stored.LastDeck;
     m_lastArranging = stored.LastSpread;
     CopySettings(takeLast);
@@ -112,6 +115,7 @@ ProgramSettings SettingsDialog::Shown() const
     shown.OpenDrawnCards = m_autoOpenCard->isChecked();
     shown.UseReversedSetting = m_turned->isChecked();
     shown.ShowSpreadInfo = m_openSpreadInfo->isChecked();
+    shown.NoAnimation = m_noAnimation->isChecked();
     shown.LastDeck = m_lastDeck;
     shown.LastSpread = m_lastArranging;
     return shown;

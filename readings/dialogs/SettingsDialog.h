@@ -50,6 +50,7 @@ private:
     QCheckBox *m_turned = nullptr;
     QCheckBox *m_autoOpenCard = nullptr;
     QCheckBox *m_openSpreadInfo = nullptr;
+    QCheckBox *m_noAnimation = nullptr;
     QString m_lastDeck;
     QString m_lastArranging;
 };

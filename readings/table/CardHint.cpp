@@ -100,8 +100,21 @@ void CardHint::SetShowPause(int milliseconds)
     m_timer.setInterval(m_showPause);
 }
 
+void CardHint::FollowScale()
+{
+    // The surface is in device pixels: the hint's texts keep their size on the screen.
+    const qreal scale = m_imMain ? m_imMain->Scale() : 1;
+    if (scale == m_fontScale)
+        return;
+    m_fontScale = scale;
+    for (QFont *font : {&m_captionFont, &m_headingFont, &m_textFont, &m_spareFont})
+        font->setPointSizeF(10 * scale);
+    m_captionH = QFontMetrics(m_captionFont).height();
+}
+
 void CardHint::SetCaption(const QString &text)
 {
+    FollowScale();
     m_caption = text;
     m_captionH = QFontMetrics(m_captionFont).height();
 }
@@ -244,6 +257,7 @@ void CardHint::Reveal()
 
 void CardHint::Compose(const QRect &cardRect)
 {
+    FollowScale();
     PaintBox &surface = *m_imMain;
     const int surfaceW = surface.SurfaceWidth();
     const int surfaceH = surface.SurfaceHeight();

@@ -113,6 +113,9 @@ private:
     QStringList m_headingLines;
     QStringList m_textLines;
     QStringList m_drawnLines;
+    void FollowScale();
+
+    qreal m_fontScale = 1;
     QFont m_captionFont;
     QFont m_headingFont;
     QFont m_textFont;

@@ -180,7 +180,11 @@ PaintBox::~PaintBox() = default;
 
 void PaintBox::Loaded()
 {
-    const QSize wanted = size().expandedTo(QSize(1, 1));
+    // A surface inside a window is on the screen; a standalone one is a picture of its own
+    // size (the command line draws tables that way).
+    m_scale = parentWidget() ? std::max<qreal>(1, devicePixelRatioF()) : 1;
+    const QSize wanted =
+        QSize(qRound(width() * m_scale), qRound(height() * m_scale)).expandedTo(QSize(1, 1));
     if (m_front.size() == wanted && m_clean.size() == wanted)
         return;
     auto resized = [&](const QImage &old) {
@@ -219,7 +223,27 @@ void PaintBox::DrawInto(QImage &target, int x, int y, const QImage &graphic)
 void PaintBox::ShowRect(const QRect &rect)
 {
     if (m_updateDepth == 0 && !rect.isEmpty())
-        update(rect);
+        update(ToWidget(rect));
+}
+
+QPoint PaintBox::ToSurface(const QPointF &point) const
+{
+    if (m_scale == 1)
+        return point.toPoint();
+    // The picture pixel whose area holds the point.
+    return QPoint(int(std::floor(point.x() * m_scale)), int(std::floor(point.y() * m_scale)));
+}
+
+QRect PaintBox::ToWidget(const QRect &rect) const
+{
+    if (m_scale == 1)
+        return rect;
+    // Every widget pixel that shows a part of rect.
+    const int left = int(std::floor(rect.left() / m_scale));
+    const int top = int(std::floor(rect.top() / m_scale));
+    const int right = int(std::ceil((rect.right() + 1) / m_scale));
+    const int bottom = int(std::ceil((rect.bottom() + 1) / m_scale));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 void PaintBox::BlitToFront(int x, int y, const QImage &bitmap)
@@ -307,7 +331,14 @@ void PaintBox::DoMouseExit()
 void PaintBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_front, event->rect());
+    if (m_scale == 1) {
+        painter.drawImage(event->rect(), m_front, event->rect());
+        return;
+    }
+    // One picture pixel to one device pixel.
+    const QRectF target(event->rect());
+    const QRectF source(target.topLeft() * m_scale, target.size() * m_scale);
+    painter.drawImage(target, m_front, source);
 }
 
 void PaintBox::resizeEvent(QResizeEvent *)
@@ -330,29 +361,29 @@ void PaintBox::leaveEvent(QEvent *)
 void PaintBox::mousePressEvent(QMouseEvent *event)
 {
     m_mouseInside = true;
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToSurface(event->position());
     if (OnMouseDown)
         OnMouseDown(*this, event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void PaintBox::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    m_mouseInside = rect().contains(p);
+    const QPoint p = ToSurface(event->position());
+    m_mouseInside = rect().contains(event->position().toPoint());
     if (OnMouseMove)
         OnMouseMove(*this, event->modifiers(), p.x(), p.y());
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToSurface(event->position());
     if (OnMouseUp)
         OnMouseUp(*this, event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void PaintBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = ToSurface(event->position());
     if (OnDblClick)
         OnDblClick(*this, p.x(), p.y());
 }

@@ -33,9 +33,16 @@ public:
     int UpdateDepth() const { return m_updateDepth; }
     bool MouseInside() const { return m_mouseInside; }
     bool AppActive() const { return m_appActive; }
-    // Size of the pictures (the widget's logical size after Loaded).
+    // Size of the pictures: the widget's size in device pixels after Loaded, so that the
+    // table is drawn at the screen's own resolution.
     int SurfaceWidth() const { return m_front.width(); }
     int SurfaceHeight() const { return m_front.height(); }
+    // Pictures' pixels per logical pixel of the widget: the device pixel ratio at Loaded for
+    // a surface inside a window, 1 for a standalone one.
+    qreal Scale() const { return m_scale; }
+    // A widget point in the pictures' pixels, and a rectangle of the pictures on the widget.
+    QPoint ToSurface(const QPointF &point) const;
+    QRect ToWidget(const QRect &rect) const;
 
     // on: the counter goes up; off: down, never below 0. Whenever it is then 0 the whole
     // Front goes to the screen.
@@ -104,6 +111,7 @@ private:
     QImage m_front;
     QImage m_clean;
     QRect m_dirtyRect;
+    qreal m_scale = 1;
     int m_updateDepth = 0;
     bool m_mouseInside = false;
     bool m_appActive = false;

@@ -113,13 +113,23 @@ void PileBox::EnsureCards()
 
 void PileBox::RebuildCards()
 {
-    m_signature = PileSignature();
+    const QVector<int> signature = PileSignature();
+    // A cut or a shuffle only reorders the cards: their pictures are taken over, unless the
+    // look of the pile changed (faces, reversed cards, card width) or another deck came.
+    constexpr int kLook = 3;
+    std::map<int, QImage> byCard;
+    if (m_signature.size() >= kLook && m_signature.mid(0, kLook) == signature.mid(0, kLook))
+        for (std::size_t p = 0; p < m_cards.size() && int(p) + kLook < m_signature.size(); ++p)
+            byCard.emplace(m_signature[int(p) + kLook], std::move(m_cards[p]));
+    m_signature = signature;
     m_packets.clear();
     m_cards.clear();
     const int count = m_deck ? m_deck->PileCount() : 0;
     m_cards.reserve(std::size_t(count));
-    for (int p = 0; p < count; ++p)
-        m_cards.push_back(PositionPicture(p));
+    for (int p = 0; p < count; ++p) {
+        const auto kept = byCard.find(signature[p + kLook]);
+        m_cards.push_back(kept != byCard.end() ? std::move(kept->second) : PositionPicture(p));
+    }
 }
 
 QImage PileBox::PacketImage(int first, int last) const
@@ -162,9 +172,14 @@ void PileBox::ShowFrame()
         m_surface->BlitToFront(LeftDraw, TopDraw, m_work);
 }
 
+std::vector<int> PileBox::SlideIn() const
+{
+    return Animated ? Offsets(0, m_cardW, 4) : std::vector<int>{m_cardW};
+}
+
 void PileBox::PauseFrame()
 {
-    if (SleepTime <= 0)
+    if (SleepTime <= 0 || !Animated)
         return;
     QEventLoop loop; // repaints run, clicks wait for the end
     QTimer::singleShot(SleepTime, &loop, &QEventLoop::quit);
@@ -300,6 +315,22 @@ bool PileBox::PressAt(int x, int y)
     return true;
 }
 
+void PileBox::ShowSplit(int p)
+{
+    const int n = m_deck ? m_deck->PileCount() : 0;
+    const ReadingState state = n > 1 ? m_deck->State() : rsChoose;
+    if (state != rsCut && state != rsShuffle)
+        return;
+    m_hovered = std::clamp(p, 0, n - 2);
+    EnsureCards();
+    DrawHover(state, m_hovered);
+}
+
+QPoint PileBox::PointOf(int p) const
+{
+    return QPoint(LeftDraw + 5, TopDraw + m_lift + p * m_step + m_step / 2);
+}
+
 void PileBox::LiftCard()
 {
     const int s = m_selectedIndex;
@@ -334,7 +365,7 @@ void PileBox::AnimateCut()
         ShowFrame();
         PauseFrame();
     };
-    if (s >= 0) {
+    if (s >= 0 && Animated) {
         for (int off = 1; off <= m_cardW - m_split; off += 4)
             frame(QPoint(0, 0), QPoint(off + m_split, bTop), true);
         for (int off = 0; off <= (n - s - 2) * m_step + m_lift; off += 8)
@@ -348,7 +379,7 @@ void PileBox::AnimateCut()
     RebuildCards();
     const int newS = n - s - 2; // B's last card now
     if (s >= 0) {
-        for (const int off : Offsets(0, m_cardW, 4)) {
+        for (const int off : SlideIn()) {
             BeginFrame();
             DrawPacket(newS + 1, n - 1, QPoint(0, (n - s - 1) * m_step + m_lift));
             DrawPacket(0, newS, QPoint(m_cardW - off, 0));
@@ -369,7 +400,7 @@ void PileBox::AnimateShuffle()
         return;
     m_animating = true;
     EnsureCards();
-    for (int off = 1; s >= 0 && off <= m_cardW - m_split; off += 4) {
+    for (int off = 1; s >= 0 && Animated && off <= m_cardW - m_split; off += 4) {
         BeginFrame();
         DrawPacket(s + 1, n - 1, QPoint(0, (s + 1) * m_step + m_lift));
         DrawPacket(0, s, QPoint(off + m_split, 0));
@@ -379,7 +410,7 @@ void PileBox::AnimateShuffle()
     MoveMap moves{};
     m_deck->ShufflePile(moves, s, true, SwapFactor);
     RebuildCards();
-    for (const int off : Offsets(0, m_cardW, 4)) {
+    for (const int off : SlideIn()) {
         BeginFrame();
         for (int j = 0; j < n; ++j) {
             const QImage &card = m_cards[std::size_t(j)];

@@ -42,6 +42,9 @@ public:
     int SleepTime = 10;
     // The pile shows the cards' faces instead of their backs.
     bool Opened = false;
+    // False: a cut or a shuffle shows only its result. The deck is cut and shuffled by the
+    // same calls either way, so the order comes out the same.
+    bool Animated = true;
 
     // -- Geometry --
     int Step() const { return m_step; }
@@ -74,6 +77,10 @@ public:
     bool TrackMouse(int x, int y);
     // A press; true when the point is on the pile. Lifts, cuts or shuffles by the state.
     bool PressAt(int x, int y);
+    // Shows the split above position p as hovering it would (cut and shuffle only).
+    void ShowSplit(int p);
+    // A point on pile position p, for pressing it without a pointer.
+    QPoint PointOf(int p) const;
 
     void LiftCard();
     void AnimateCut();
@@ -104,6 +111,8 @@ private:
     void PauseFrame();
     void DrawHover(ReadingState state, int p);
     bool InsidePile(int x, int y) const;
+    // The slide offsets of an animation from 0 to CardW; only the resting one without motion.
+    std::vector<int> SlideIn() const;
 
     Deck *m_deck = nullptr;
     QPointer<PaintBox> m_surface;

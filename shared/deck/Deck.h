@@ -281,7 +281,9 @@ public:
     void SetFullBack(const QImage &picture) { m_fullBack = picture; }
     const QImage &PileBack() const { return m_pileBack; }
     void SetPileBack(const QImage &picture) { m_pileBack = picture; }
-    const QImage &ScaledBack() const { return m_scaledBack; }
+    // FullBack resampled (Lanczos-3) to the size of PileBack; made when first asked for, as
+    // only a carried card shows it and an opening need not wait for it.
+    const QImage &ScaledBack() const;
     void SetScaledBack(const QImage &picture) { m_scaledBack = picture; }
     const QImage &TableBack() const { return m_tableBack; }
     void SetTableBack(const QImage &picture) { m_tableBack = picture; }
@@ -381,7 +383,7 @@ private:
 
     QImage m_fullBack;
     QImage m_pileBack;
-    QImage m_scaledBack;
+    mutable QImage m_scaledBack;
     QImage m_tableBack;
     CardDescription m_blankCard;
     int m_cardWidth = 0;

@@ -167,8 +167,15 @@ void Deck::SetBackPictures(const QImage &fullBack)
 {
     m_fullBack = fullBack;
     m_pileBack = MakePileBack(m_fullBack);
-    m_scaledBack = vtx::ResampleLanczos3(m_fullBack, m_pileBack.width(), m_pileBack.height());
+    m_scaledBack = QImage();
     m_tableBack = QImage();
+}
+
+const QImage &Deck::ScaledBack() const
+{
+    if (m_scaledBack.isNull() && !m_fullBack.isNull() && !m_pileBack.isNull())
+        m_scaledBack = vtx::ResampleLanczos3(m_fullBack, m_pileBack.width(), m_pileBack.height());
+    return m_scaledBack;
 }
 
 void Deck::MakeBlankCard(const vtx::CardPicture &blankPicture)

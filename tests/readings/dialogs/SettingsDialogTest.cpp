@@ -61,6 +61,7 @@ TEST_F(Settings, FirstRunShowsTheDefaults)
         EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxLoadLastArranging")->isChecked());
         EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxAutoOpenCard")->isChecked());
         EXPECT_FALSE(dialog.findChild<QCheckBox *>("cxCheckBoxOpenRaskladInfo")->isChecked());
+        EXPECT_FALSE(dialog.findChild<QCheckBox *>("cxCheckBoxNoAnimation")->isChecked());
         EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxTurned")->isHidden());
         return int(QDialog::Rejected);
     };
@@ -82,6 +83,9 @@ TEST_F(Settings, OkWritesTheValueNamesAndTextForms)
         QTest::mouseClick(dialog.findChild<QCheckBox *>("cxCheckBoxLoadLastDeck"), Qt::LeftButton);
         QTest::mouseClick(dialog.findChild<QCheckBox *>("cxCheckBoxOpenRaskladInfo"),
                           Qt::LeftButton);
+        // The short caption: on its box, not in the middle of the row.
+        auto *still = dialog.findChild<QCheckBox *>("cxCheckBoxNoAnimation");
+        QTest::mouseClick(still, Qt::LeftButton, {}, QPoint(8, still->height() / 2));
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(SettingsDialog::EditSettings(nullptr));
@@ -92,10 +96,12 @@ TEST_F(Settings, OkWritesTheValueNamesAndTextForms)
     EXPECT_EQ(Stored("cxCheckBoxTurned_Checked"), "True");
     EXPECT_EQ(Stored("cxCheckBoxAutoOpenCard_Checked"), "True");
     EXPECT_EQ(Stored("cxCheckBoxOpenRaskladInfo_Checked"), "True");
+    EXPECT_EQ(Stored("cxCheckBoxNoAnimation_Checked"), "True");
 
     EXPECT_EQ(CurrentSettings().BackgroundPicture, "/pics/table.jpg");
     EXPECT_FALSE(CurrentSettings().LoadLastDeck);
     EXPECT_TRUE(CurrentSettings().ShowSpreadInfo);
+    EXPECT_TRUE(CurrentSettings().NoAnimation);
 }
 
 TEST_F(Settings, CancelUndoesTheChangesInDialogAndRecord)

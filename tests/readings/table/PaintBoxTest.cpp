@@ -194,3 +194,37 @@ TEST(DrawWithShadow, ShadowStartsTwiceTheLengthFromTheCornerAndFades)
     EXPECT_EQ(small.pixel(11, 10), kCard);
     EXPECT_EQ(small.pixel(4, 4), grey);
 }
+
+// Runs as it is and once more with QT_SCALE_FACTOR=2.
+TEST(SurfaceScale, InsideAWindowInDevicePixelsStandaloneItsOwnSize)
+{
+    QWidget window;
+    const qreal ratio = window.devicePixelRatioF();
+    if (qgetenv("QT_SCALE_FACTOR") == "2") {
+        ASSERT_EQ(ratio, 2);
+    }
+    PaintBox inside(&window);
+    inside.resize(301, 200);
+    inside.Loaded();
+    EXPECT_EQ(inside.Scale(), ratio);
+    EXPECT_EQ(inside.SurfaceWidth(), qRound(301 * ratio));
+    EXPECT_EQ(inside.SurfaceHeight(), qRound(200 * ratio));
+
+    // A widget point and back: the picture pixel under it is covered by the shown rectangle.
+    for (const QPointF point : {QPointF(0, 0), QPointF(10.25, 3.25), QPointF(300, 199)}) {
+        const QPoint pixel = inside.ToSurface(point);
+        EXPECT_TRUE(QRect(QPoint(0, 0), inside.Front().size()).contains(pixel)) << point.x();
+        EXPECT_TRUE(inside.ToWidget(QRect(pixel, QSize(1, 1))).contains(point.toPoint()))
+            << point.x();
+    }
+    // Every widget pixel that shows part of a picture rectangle is repainted with it.
+    const QRect odd(3, 5, 7, 9);
+    const QRect shown = inside.ToWidget(odd);
+    EXPECT_TRUE(QRectF(shown.topLeft() * ratio, shown.size() * ratio).contains(QRectF(odd)));
+
+    PaintBox alone;
+    alone.resize(301, 200);
+    alone.Loaded();
+    EXPECT_EQ(alone.Scale(), 1);
+    EXPECT_EQ(alone.Front().size(), QSize(301, 200)) << "a picture of the size asked for";
+}

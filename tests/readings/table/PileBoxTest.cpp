@@ -175,6 +175,70 @@ TEST_F(Pile, AnimationsLeaveExactlyWhatTheDecksOperationsMake)
               pile.PositionPicture(last).pixel(pile.CardW() / 2, pile.CardH() / 2));
 }
 
+TEST_F(Pile, WithoutAnimationCutAndShuffleEndTheSameInOneFrame)
+{
+    const Order start = Take();
+    pile.Opened = true;
+    struct Run
+    {
+        Order order;
+        QImage last;
+        int frames;
+    };
+    // The same random source for both runs: three shuffles and a cut at different points.
+    auto run = [&](bool animated) {
+        Restore(start);
+        std::uint64_t tick = 1000;
+        const vtx::ScopedCounterSource counter([&tick] { return tick += 7919; });
+        pile.Animated = animated;
+        pile.RebuildImages();
+        const int before = pile.FrameCount();
+        for (const auto &[state, p] : {std::pair{rsShuffle, 30}, std::pair{rsShuffle, 12},
+                                       std::pair{rsCut, 40}, std::pair{rsShuffle, 60}}) {
+            deck.SetReadingState(state);
+            const QPoint at = OnPosition(p);
+            EXPECT_TRUE(pile.PressAt(at.x(), at.y()));
+            EXPECT_EQ(pile.SelectedIndex(), p);
+        }
+        return Run{Take(), pile.Work().copy(), pile.FrameCount() - before};
+    };
+    const Run animated = run(true);
+    const Run still = run(false);
+    EXPECT_TRUE(animated.order == still.order);
+    EXPECT_FALSE(still.order == start);
+    EXPECT_EQ(still.last, animated.last) << "both end on the pile at rest";
+    EXPECT_EQ(still.frames, 2 * 4) << "the split shown, then the result";
+    EXPECT_GT(animated.frames, 40);
+    pile.Animated = true;
+}
+
+TEST_F(Pile, AfterShufflesAndACutEveryCardKeepsItsOwnPicture)
+{
+    // The pictures are taken over from the order before; each must follow its card.
+    pile.Opened = true;
+    deck.SetNormal(deck.CardAt(5), false);
+    pile.RebuildImages();
+    for (const auto &[state, p] :
+         {std::pair{rsShuffle, 20}, std::pair{rsCut, 50}, std::pair{rsShuffle, 33}}) {
+        deck.SetReadingState(state);
+        const QPoint at = OnPosition(p);
+        ASSERT_TRUE(pile.PressAt(at.x(), at.y()));
+    }
+    // Hovering in "Выбор" lifts each card whole beside the pile.
+    deck.SetReadingState(rsChoose);
+    const QPoint middle(pile.CardW() / 2, pile.CardH() / 2);
+    int differing = 0;
+    for (int j = 0; j < deck.PileCount() - 1; ++j) {
+        const QPoint at = OnPosition(j);
+        ASSERT_TRUE(pile.TrackMouse(at.x(), at.y()));
+        ASSERT_EQ(pile.Hovered(), j);
+        const QRgb expected = pile.PositionPicture(j).pixel(middle);
+        ASSERT_EQ(pile.Work().pixel(middle + QPoint(pile.Split(), j * pile.Step())), expected) << j;
+        differing += expected != pile.PositionPicture(j + 1).pixel(middle);
+    }
+    EXPECT_GT(differing, 30) << "the cards' middles tell them apart";
+}
+
 TEST_F(Pile, OpenedPileShowsReversedFacesTurned)
 {
     pile.Opened = true;
