@@ -21,7 +21,8 @@ class ClientRecords : public ProgramFolder
 protected:
     void SetUp() override
     {
-        Exec("CREATE TABLE ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT NOT NULL DEFAULT "
+        Exec("CREATE TABLE IF NOT EXISTS ReadingNotes (ArrID INTEGER PRIMARY KEY, Notes TEXT NOT "
+             "NULL DEFAULT "
              "'', NotesChanged TEXT, Outcome TEXT NOT NULL DEFAULT '', OutcomeChanged TEXT)");
         Exec("CREATE TABLE JournalTags (ArrID INTEGER, Tag TEXT)");
         Exec("CREATE TABLE Other (ArrID INTEGER, Value TEXT)");
@@ -78,7 +79,8 @@ protected:
         QStringList tables = m_dm.Database().tables();
         tables.sort();
         for (const QString &table : tables) {
-            if (table.startsWith("sqlite_"))
+            // The search index follows the tables through its triggers.
+            if (table.startsWith("sqlite_") || table.startsWith("JournalSearch"))
                 continue;
             QSqlQuery query =
                 vxdb::Exec(m_dm.Database(), "Select * from " + table + " order by 1, 2");
@@ -143,6 +145,14 @@ TEST_F(ClientRecords, EraseThatFailsPartWayKeepsEverything)
 
 TEST_F(ClientRecords, EraseWorksWithoutNotesOrJournalTables)
 {
+    // As a database some other copy of the program wrote before the journal came.
+    QStringList triggers;
+    QSqlQuery query =
+        vxdb::Exec(m_dm.Database(), "Select name from sqlite_master where type = 'trigger'");
+    while (query.next())
+        triggers << query.value(0).toString();
+    for (const QString &trigger : triggers)
+        Exec("DROP TRIGGER " + trigger);
     Exec("DROP TABLE ReadingNotes");
     Exec("DROP TABLE JournalTags");
     EXPECT_EQ(vxclients::EraseClient(m_dm, m_ivan), 1);
