@@ -34,6 +34,12 @@ std::unique_ptr<QTemporaryDir> g_scratch;
 
 } // namespace
 
+ApplicationFactory &MakeApplication()
+{
+    static ApplicationFactory factory = nullptr;
+    return factory;
+}
+
 void Init()
 {
     if (g_app)
@@ -44,7 +50,7 @@ void Init()
     static int argc = 1;
     static char name[] = "vxfuzz";
     static char *argv[] = {name, nullptr};
-    g_app = new QGuiApplication(argc, argv);
+    g_app = MakeApplication() ? MakeApplication()(argc, argv) : new QGuiApplication(argc, argv);
     vtx::SetMessageSink(&g_sink);
     const QString base =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();

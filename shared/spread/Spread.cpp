@@ -98,6 +98,14 @@ void CheckGridSize(int countX, int countY)
         ThrowIndexOutOfBounds();
 }
 
+// The interpretation walks every group number up to the count.
+int CheckedGroupCount(int count)
+{
+    if (count < 0 || count > kMaxPrintGroups)
+        ThrowIndexOutOfBounds();
+    return count;
+}
+
 } // namespace
 
 Spread::Spread() = default;
@@ -170,7 +178,9 @@ void Spread::LoadFromFile(const QString &fileName)
         return;
     }
     QByteArray data;
-    if (!ReadWholeFile(fileName, data)) {
+    if (QFileInfo(fileName).size() > kMaxSpreadFileSize)
+        ThrowIndexOutOfBounds();
+    if (!ReadWholeFile(fileName, data, kMaxSpreadFileSize)) {
         if (format == kChunkSpread)
             return; // a chunk file that has gone away: nothing happens
         throw VtxError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
@@ -211,7 +221,7 @@ void Spread::LoadTextData(const QByteArray &data)
             SectionToFlag(file.ReadSection(QStringLiteral("[Arranging_cards_only]")));
 
         file.Rewind();
-        PGCount = SectionToInt(file.ReadSection(QStringLiteral("[PGCount]")));
+        PGCount = CheckedGroupCount(SectionToInt(file.ReadSection(QStringLiteral("[PGCount]"))));
         for (int n = 1; n <= 5; ++n)
             file.ReadSection(QStringLiteral("[Desc%1]").arg(n));
 
@@ -248,7 +258,7 @@ void Spread::LoadChunkedData(const QByteArray &data)
         Major = h.major;
         Minor = h.minor;
         ArrangingCardsOnly = h.arrangingCardsOnly;
-        PGCount = h.pgCount;
+        PGCount = CheckedGroupCount(h.pgCount);
         ToSiteName = h.toSiteName;
         DeckKind = (h.deckKind == 1 || h.deckKind == 2) ? h.deckKind : 0;
         SetupGrid(h.countX, h.countY);
