@@ -220,6 +220,13 @@ bool ReadingsDatabase::ProbeColumn(const QString &sql)
     vxdb::ThrowDbError(Database(), sql, query.lastError());
 }
 
+void ReadingsDatabase::Upgrade()
+{
+    Open();
+    UpgradeCardsTable();
+    UpgradeReadingsTable();
+}
+
 void ReadingsDatabase::UpgradeCardsTable()
 {
     if (ProbeColumn(QStringLiteral("Select DopCardPos from Cards Where ID=0")))

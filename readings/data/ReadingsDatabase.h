@@ -35,7 +35,13 @@ public:
     QSqlDatabase Database();
     QString DatabasePath() const;
 
-    // Start-up upgrades, in this order, before anything else reads the tables.
+    // The start-up upgrade of an older database: every entry point (the program's start,
+    // each vtx command on the readings) opens the database through it once, before anything
+    // else reads the tables. Runs every step below in order; each step of a database that
+    // has it already only probes. Throws vtx::VtxError like Open.
+    void Upgrade();
+
+    // The steps of Upgrade, in this order.
     void UpgradeCardsTable();
     void UpgradeReadingsTable();
 
