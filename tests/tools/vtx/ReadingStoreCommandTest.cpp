@@ -294,11 +294,13 @@ TEST_F(VtxReading, CommandsUpgradeADatabaseOfTheOlderLayout)
         const VtxResult r = RunVtx(args);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("no such column")) << r.err.toStdString();
-        if (args[1] == "show")
+        if (args[1] == "show") {
             for (const char *expected : {"Вопрос: Сменить ли работу?", "  1. ", "  3. "})
                 EXPECT_TRUE(r.out.contains(QString::fromUtf8(expected))) << r.out.toStdString();
-        if (args[1] == "list")
+        }
+        if (args[1] == "list") {
             EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+        }
         ReadingsDatabase dm(m_home.path());
         EXPECT_EQ(
             vxdb::Scalar(dm.Database(), "SELECT count(*) FROM Cards WHERE DopCardPos=-1").toInt(),
