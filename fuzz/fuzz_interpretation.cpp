@@ -108,7 +108,8 @@ void Compose(vtx::Spread &spread, bool fromExchange)
     }
     const QString plain = table.ComposeInterpretation(false);
     VXFUZZ_CHECK(plain.startsWith(QLatin1String("{\\rtf1")));
-    vtx::RtfToPlainText(plain);
+    const QString text = vtx::RtfToPlainText(plain);
+    VXFUZZ_CHECK(text.size() <= plain.size());
     table.ComposeInterpretation(true);
     table.ClearTable();
     table.SetDeck(nullptr);
