@@ -8,7 +8,7 @@
 #include "ExchangeFile.h"
 #include "FuzzCommon.h"
 #include "JpegCodec.h"
-#include "RtfText.h"
+#include "RtfReader.h"
 #include "Spread.h"
 #include "vtxUtils.h"
 
