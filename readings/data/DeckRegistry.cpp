@@ -157,7 +157,8 @@ void DeckRegistry::RegisterDeckFolder(const QString &path)
         }
     } else {
         const QString info = vtx::ResolvePath(path, QStringLiteral("Info.dat"));
-        deckName = vtx::DescriptionFile::ReadSectionOfFile(info, QStringLiteral("[DeckName]"));
+        deckName = vtx::CapName(
+            vtx::DescriptionFile::ReadSectionOfFile(info, QStringLiteral("[DeckName]")));
         // Only "F" switches reversals off; "FALSE" does not.
         const QString flag = vtx::TrimRightBlanks(vtx::DescriptionFile::ReadSectionOfFile(
                                                       info, QStringLiteral("[POSSIBLE_TURNED]")))

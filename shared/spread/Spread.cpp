@@ -208,8 +208,8 @@ void Spread::LoadTextData(const QByteArray &data)
         SetupGrid(countX, countY);
 
         SpreadDescription = file.ReadSection(QStringLiteral("[RaskladDescription]"));
-        SpreadName = file.ReadSection(QStringLiteral("[RaskladName]"));
-        Author = file.ReadSection(QStringLiteral("[Autor]"));
+        SpreadName = CapName(file.ReadSection(QStringLiteral("[RaskladName]")));
+        Author = CapName(file.ReadSection(QStringLiteral("[Autor]")));
         FileNameBgImage = file.ReadSection(QStringLiteral("[FileNameBgImage]"));
         Turned = Major = Minor = Sign = ArrangingCardsOnly = true;
         ToSiteName.clear();
@@ -263,9 +263,9 @@ void Spread::LoadChunkedData(const QByteArray &data)
         DeckKind = (h.deckKind == 1 || h.deckKind == 2) ? h.deckKind : 0;
         SetupGrid(h.countX, h.countY);
 
-        SpreadName = GetTextChunk(chunks.At(2));
+        SpreadName = CapName(GetTextChunk(chunks.At(2)));
         SpreadDescription = GetTextChunk(chunks.At(3));
-        Author = GetTextChunk(chunks.At(4));
+        Author = CapName(GetTextChunk(chunks.At(4)));
 
         const int counts[3] = {h.signCount, h.numberedCount, h.placeCount};
         for (int list = 0; list < 3; ++list) {

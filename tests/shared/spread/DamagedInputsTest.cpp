@@ -265,6 +265,19 @@ TEST(DamagedSpreadInputs, ChunkFiles)
         {"print group count of 2^31-1", SampleWithHeaderInt(32, 0x7FFFFFFF), kOutOfBounds, {}},
         {"print group count of 79", SampleWithHeaderInt(32, 79), kOutOfBounds, {}},
         {"print group count negative", SampleWithHeaderInt(32, -1), kOutOfBounds, {}},
+        // Names are kept to what a title or list shows.
+        {"name and author of 100,000 letters",
+         [] {
+             QList<QByteArray> chunks = SampleChunks();
+             chunks[2] = QByteArray(100000, 'N');
+             chunks[4] = QByteArray(100000, 'A');
+             return Join(chunks);
+         }(),
+         kLoaded,
+         [](const Spread &spread) {
+             EXPECT_EQ(spread.SpreadName, QString(kMaxNameLength, 'N'));
+             EXPECT_EQ(spread.Author, QString(kMaxNameLength, 'A'));
+         }},
         {"print group count of 78", SampleWithHeaderInt(32, 78), kLoaded,
          [](const Spread &spread) { EXPECT_EQ(spread.PGCount, 78); }},
         {"more than a spread file may hold",
