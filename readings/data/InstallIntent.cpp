@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QUuid>
 
 #include <cstdio>
@@ -150,13 +151,15 @@ bool InstallIntent::Commit(QString *error)
     return Write(Phase::Committed, error);
 }
 
-void InstallIntent::UndoMoves() const
+bool InstallIntent::UndoMoves() const
 {
+    bool whole = true;
     for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
         if (!Exists(it->from) && Exists(it->to))
-            Rename(it->to, it->from);
-        if (!it->backup.isEmpty() && Exists(it->backup) && !Exists(it->to))
-            Rename(it->backup, it->to);
+            whole = Rename(it->to, it->from) && whole;
+        if (!it->backup.isEmpty() && Exists(it->backup)) {
+            whole = !Exists(it->to) && Rename(it->backup, it->to) && whole;
+        }
     }
     for (auto it = createdFolders.crbegin(); it != createdFolders.crend(); ++it) {
         if (QFileInfo(*it).isDir()) {
@@ -164,23 +167,27 @@ void InstallIntent::UndoMoves() const
             QDir().rmdir(*it);
         }
     }
+    return whole;
 }
 
-void InstallIntent::RedoMoves() const
+bool InstallIntent::RedoMoves() const
 {
     for (const QString &folder : createdFolders) {
         if (!QFileInfo(folder).isDir()) {
             Step();
-            QDir().mkdir(folder);
+            if (!QDir().mkdir(folder))
+                return false;
         }
     }
     for (const IntentMove &m : moves) {
         if (!Exists(m.from))
             continue;
-        if (!m.backup.isEmpty() && Exists(m.to) && !Exists(m.backup))
-            Rename(m.to, m.backup);
-        Rename(m.from, m.to);
+        if (!m.backup.isEmpty() && Exists(m.to) && !Exists(m.backup) && !Rename(m.to, m.backup))
+            return false;
+        if (!Rename(m.from, m.to))
+            return false;
     }
+    return true;
 }
 
 void InstallIntent::RemoveScratch() const
@@ -206,7 +213,8 @@ void InstallIntent::RollBack()
         if (!Write(Phase::Prepared, nullptr))
             return; // the next start finishes the change instead
     }
-    UndoMoves();
+    if (!UndoMoves())
+        return; // the next start tries again, with the originals still kept aside
     RemoveScratch();
     RemoveRecord();
 }
@@ -253,6 +261,8 @@ QStringList FinishInterruptedInstalls(const QString &programFolder)
     if (!lock.Acquire(0))
         return problems;
 
+    // Working folders of records that stay for another try are kept.
+    QSet<QString> kept;
     const QDir folder(programFolder);
     const QStringList records =
         folder.entryList({InstallIntent::RecordPrefix() + '*'}, QDir::Files | QDir::Hidden);
@@ -265,13 +275,26 @@ QStringList FinishInterruptedInstalls(const QString &programFolder)
             QFile::remove(path);
             continue;
         }
+        const auto keep = [&](const QString &problem) {
+            problems << problem;
+            for (const QString &scratch : std::as_const(intent.scratch))
+                kept.insert(QFileInfo(scratch).absoluteFilePath());
+        };
+        const QString unfinished = QStringLiteral("Не удалось завершить прерванную установку (%1)")
+                                       .arg(QDir::toNativeSeparators(path));
         if (intent.CurrentPhase() == InstallIntent::Phase::Prepared) {
-            intent.UndoMoves();
+            if (!intent.UndoMoves()) {
+                keep(unfinished);
+                continue;
+            }
             intent.RemoveScratch();
             intent.RemoveRecord();
             continue;
         }
-        intent.RedoMoves();
+        if (!intent.RedoMoves()) {
+            keep(unfinished);
+            continue;
+        }
         try {
             if (!intent.registerDecks.isEmpty() || intent.removeDeckId >= 0) {
                 DeckRegistry decks(programFolder);
@@ -286,7 +309,7 @@ QStringList FinishInterruptedInstalls(const QString &programFolder)
             }
         } catch (const vtx::VtxError &e) {
             // The record stays, so that the next start tries again.
-            problems << e.Text();
+            keep(e.Text());
             continue;
         }
         intent.Finish();
@@ -301,7 +324,8 @@ QStringList FinishInterruptedInstalls(const QString &programFolder)
                                                          QDir::AllEntries | QDir::Hidden |
                                                              QDir::System | QDir::NoDotAndDotDot);
             for (const QFileInfo &entry : left)
-                RemoveTree(entry.filePath());
+                if (!kept.contains(entry.absoluteFilePath()))
+                    RemoveTree(entry.filePath());
         }
     }
     return problems;

@@ -54,7 +54,8 @@ public:
     // change then still counts as not done).
     bool Commit(QString *error);
     // After a failure before or at Commit: puts everything back, removes the scratch
-    // folders and the record.
+    // folders and the record. When something cannot be put back, the record and the
+    // scratch folders stay for the next start.
     void RollBack();
     // After the registry change has been committed: removes the scratch folders and the
     // record.
@@ -65,10 +66,11 @@ public:
     // Reads one record; false when it is not one.
     bool Load(const QString &recordPath);
     Phase CurrentPhase() const { return m_phase; }
-    // Undoes the moves from the state on disk, whatever step a run was killed at.
-    void UndoMoves() const;
-    // Makes the moves that are still to be made.
-    void RedoMoves() const;
+    // Undoes the moves from the state on disk, whatever step a run was killed at. False
+    // when an entry could not be put back (the scratch folders may then hold the originals).
+    bool UndoMoves() const;
+    // Makes the moves that are still to be made; false when one cannot be made.
+    bool RedoMoves() const;
     void RemoveScratch() const;
     void RemoveRecord();
 
