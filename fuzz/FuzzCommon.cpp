@@ -40,6 +40,12 @@ ApplicationFactory &MakeApplication()
     return factory;
 }
 
+StartUp &BeforeFirstInput()
+{
+    static StartUp startUp = nullptr;
+    return startUp;
+}
+
 void Init()
 {
     if (g_app)
@@ -135,5 +141,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     vxfuzz::Init();
     vxfuzz::GenericInfoPath();
+    if (vxfuzz::BeforeFirstInput())
+        vxfuzz::BeforeFirstInput()();
     return 0;
 }

@@ -23,6 +23,10 @@ void Init();
 // QApplication); set from a static initializer, before Init runs.
 using ApplicationFactory = QGuiApplication *(*)(int &argc, char **argv);
 ApplicationFactory &MakeApplication();
+// Work done once before the first input, outside the time limit of an input (opening a
+// deck, say); set from a static initializer.
+using StartUp = void (*)();
+StartUp &BeforeFirstInput();
 
 // Scratch folder of this process (on /dev/shm when it exists, so writes stay in memory).
 QString Scratch();

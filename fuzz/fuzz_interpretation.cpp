@@ -22,15 +22,10 @@
 
 namespace {
 
-const bool g_widgets = [] {
-    vxfuzz::MakeApplication() = [](int &argc, char **argv) -> QGuiApplication * {
-        return new QApplication(argc, argv);
-    };
-    return true;
-}();
-
 constexpr int kPileLeft = 40;
 const QSize kTableSize(800, 600);
+
+Deck &TheDeck();
 
 // A deck file with small pictures, opened once: the texts come from the generic file.
 Deck &TheDeck()
@@ -115,11 +110,19 @@ void Compose(vtx::Spread &spread, bool fromExchange)
     table.SetDeck(nullptr);
 }
 
+const bool g_setUp = [] {
+    vxfuzz::MakeApplication() = [](int &argc, char **argv) -> QGuiApplication * {
+        return new QApplication(argc, argv);
+    };
+    // Opening the deck draws 77 placeholder cards: once, before the first input.
+    vxfuzz::BeforeFirstInput() = [] { TheDeck(); };
+    return true;
+}();
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    TheDeck();
     const QString path = vxfuzz::WriteInput(QStringLiteral("Arranging/reading.vxe"), data, size);
     // The window's way in for an exchange file: read and checked before anything is laid.
     std::unique_ptr<vtx::Spread> exchange;

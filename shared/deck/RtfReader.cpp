@@ -60,6 +60,9 @@ public:
     {
         m_doc.clear();
         m_cursor = QTextCursor(&m_doc);
+        // One edit: otherwise every insertion lays the paragraph out again to place the
+        // cursor, and a long paragraph with many changes of format takes quadratic time.
+        m_cursor.beginEditBlock();
         m_stack.push_back(GroupState());
         const qsizetype n = m_in.size();
         while (m_pos < n) {
@@ -85,6 +88,7 @@ public:
         }
         FinishPicture();
         ApplyBlockFormat();
+        m_cursor.endEditBlock();
     }
 
 private:

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vtx {
 
 namespace {
@@ -101,9 +103,14 @@ QString EscapeRtfText(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\') {
-            const QRegularExpressionMatch m =
-                markup.match(text, i, QRegularExpression::NormalMatch,
-                             QRegularExpression::AnchorAtOffsetMatchOption);
+            // The regular expression sees only the control word and the letter after it: the
+            // matcher checks the whole subject on every call, and a long text holds many.
+            qsizetype end = i + 1;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'-'))
+                ++end;
+            const QRegularExpressionMatch m = markup.match(
+                QStringView(text).mid(i, std::min(end + 1, text.size()) - i), 0,
+                QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 out += m.captured();
                 i += m.capturedLength() - 1;
