@@ -3,6 +3,8 @@
 // - BM_AttachOverInstalledDeck/N: "vtx deck attach" of an archive whose deck folder holds N
 //   files over the same deck installed before (unpacking, planning with one listing per
 //   folder, the moves under the intent record, the registry, removing the replaced files).
+// - BM_AttachNewDecks/N: an archive of N small decks attached into an empty data folder
+//   (each deck arrives whole in one rename; the registry is read once).
 // - BM_SpreadDescriptionText/N: reading a spread file whose description is one line of N
 //   letters with headings, and the description as the window shows it (GetDescriptionRtf,
 //   the RTF reader).
@@ -86,6 +88,41 @@ BENCHMARK(BM_AttachOverInstalledDeck)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// An archive of N decks (a back and a text each), attached into an empty data folder.
+void BM_AttachNewDecks(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir outside;
+    for (int i = 0; i < count; ++i) {
+        const QString deck = outside.filePath(QStringLiteral("decks/Deck%1").arg(i));
+        Write(deck + "/BackL.jpg", "back");
+        Write(deck + "/Info.dat", "[DeckName]\r\nDeck\r\n[DeckName]\r\n");
+    }
+    const QString zip = outside.filePath("decks.zip");
+    QString error;
+    vtx::PackFolderToZip(zip, outside.filePath("decks"), QString(), &error);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto home = std::make_unique<QTemporaryDir>();
+        {
+            DeckRegistry decks(home->path());
+            state.ResumeTiming();
+            ArchiveAttacher attacher(decks, home->path(), AttachMode::Decks);
+            QStringList log;
+            const AttachResult result = attacher.AttachArchive(zip, log);
+            if (!result.attached || result.deckFolders.size() != count)
+                state.SkipWithError(log.join(' ').toStdString().c_str());
+            state.PauseTiming();
+        }
+        home.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_unit"] =
+        benchmark::Counter(double(count) * double(state.iterations()) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AttachNewDecks)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QByteArray SpreadWithDescription(int letters)
 {
