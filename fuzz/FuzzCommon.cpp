@@ -34,6 +34,18 @@ std::unique_ptr<QTemporaryDir> g_scratch;
 
 } // namespace
 
+ApplicationFactory &MakeApplication()
+{
+    static ApplicationFactory factory = nullptr;
+    return factory;
+}
+
+StartUp &BeforeFirstInput()
+{
+    static StartUp startUp = nullptr;
+    return startUp;
+}
+
 void Init()
 {
     if (g_app)
@@ -44,7 +56,7 @@ void Init()
     static int argc = 1;
     static char name[] = "vxfuzz";
     static char *argv[] = {name, nullptr};
-    g_app = new QGuiApplication(argc, argv);
+    g_app = MakeApplication() ? MakeApplication()(argc, argv) : new QGuiApplication(argc, argv);
     vtx::SetMessageSink(&g_sink);
     const QString base =
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -129,5 +141,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     vxfuzz::Init();
     vxfuzz::GenericInfoPath();
+    if (vxfuzz::BeforeFirstInput())
+        vxfuzz::BeforeFirstInput()();
     return 0;
 }

@@ -12,10 +12,21 @@
 #include <cstdlib>
 #include <functional>
 
+class QGuiApplication;
+
 namespace vxfuzz {
 
 // Once per process: QGuiApplication (offscreen), the silent sink, the scratch folder.
 void Init();
+
+// A program whose reader draws on widgets makes its own application object (a
+// QApplication); set from a static initializer, before Init runs.
+using ApplicationFactory = QGuiApplication *(*)(int &argc, char **argv);
+ApplicationFactory &MakeApplication();
+// Work done once before the first input, outside the time limit of an input (opening a
+// deck, say); set from a static initializer.
+using StartUp = void (*)();
+StartUp &BeforeFirstInput();
 
 // Scratch folder of this process (on /dev/shm when it exists, so writes stay in memory).
 QString Scratch();

@@ -21,6 +21,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -231,6 +232,7 @@ void SpreadSeeds()
         vtx::Spread spread;
         Sample(spread);
         Put("fuzz_spread_chunk", QStringLiteral("spread.vxa"), spread.SaveToBytes());
+        Put("fuzz_interpretation", QStringLiteral("spread.vxa"), spread.SaveToBytes());
         vtx::ExchangeRecords cards;
         vtx::ExchangeTexts texts;
         for (int i = 0; i < 3; ++i) {
@@ -244,6 +246,21 @@ void SpreadSeeds()
         }
         spread.SetExportData(cards, texts, QStringLiteral("SeedDeck"), QStringLiteral("A.vxa"));
         Put("fuzz_spread_chunk", QStringLiteral("exchange.vxe"), spread.SaveToBytes());
+        // One that a reading table takes: every position its main card, an extra on the
+        // first.
+        vtx::ExchangeRecords laid;
+        vtx::ExchangeTexts laidTexts;
+        for (const auto &[position, card, extra] :
+             {std::tuple{0, 10, -1}, {1, 11, -1}, {2, 12, -1}, {0, 13, 0}}) {
+            vtx::ExchangeRecord r;
+            r.Position = position;
+            r.Card = card;
+            r.Extra = extra;
+            laid.push_back(r);
+            laidTexts.push_back(QStringLiteral("Текст %1").arg(card));
+        }
+        spread.SetExportData(laid, laidTexts, QStringLiteral("Fuzz"), QStringLiteral("A.vxa"));
+        Put("fuzz_interpretation", QStringLiteral("exchange.vxe"), spread.SaveToBytes());
     }
     {
         // The older text format.
@@ -251,6 +268,7 @@ void SpreadSeeds()
         Sample(spread);
         spread.FileNameBgImage = QStringLiteral("bg.jpg");
         Put("fuzz_spread_text", QStringLiteral("spread.vxa"), spread.SaveToTextBytes());
+        Put("fuzz_interpretation", QStringLiteral("text-spread.vxa"), spread.SaveToTextBytes());
     }
 }
 

@@ -41,6 +41,7 @@ if [ -d "$build/content/data" ]; then
   seed fuzz_infotext 1024k -iname 'Info.dat'
   seed fuzz_spread_chunk 1024k -iname '*.vxa' -o -iname '*.vxe'
   seed fuzz_spread_text 1024k -iname '*.vxa'
+  seed fuzz_interpretation 1024k -iname '*.vxa' -o -iname '*.vxe'
   seed fuzz_vxc 1024k -iname '*.vxc'
   seed fuzz_jpeg 64k -iname '*.jpg'
 fi

@@ -96,13 +96,7 @@ MainWindow::MainWindow(const QStringList &arguments, QWidget *parent)
     layout()->activate();
     m_surface->Loaded();
     // FormCreate: every step is guarded, so a damaged table or file still leaves a window.
-    vtxapp::Guarded([this] {
-        // A damaged file is named and left as it is, not upgraded.
-        if (const QString problem = m_readingsDb->CheckFile(); !problem.isEmpty())
-            throw vtx::VtxError(problem);
-        m_readingsDb->UpgradeCardsTable();
-        m_readingsDb->UpgradeReadingsTable();
-    });
+    vtxapp::Guarded([this] { m_readingsDb->Upgrade(); });
     ResetBars(kBarVersion);
     TickClock();
     m_clockTimer->start();

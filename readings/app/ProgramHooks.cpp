@@ -328,9 +328,7 @@ struct CommandDialogs
     void ReopenReadings()
     {
         ReadingsDatabase &readings = main.Readings();
-        readings.Open();
-        readings.UpgradeCardsTable();
-        readings.UpgradeReadingsTable();
+        readings.Upgrade();
         main.Table().SetDatabaseName(readings.Database().connectionName());
     }
 

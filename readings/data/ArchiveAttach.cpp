@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "DeckRegistry.h"
+#include "InstallIntent.h"
 #include "SpreadRegistry.h"
 #include "SqlSupport.h"
 #include "vtxUtils.h"
@@ -10,16 +11,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
-
-bool RenamePath(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 bool Exists(const QString &path)
 {
@@ -56,109 +55,145 @@ bool Fail(QString *error, const QString &text)
 
 } // namespace
 
-// ---- FileInstall -------------------------------------------------------------------------
+// ---- InstallPlan -------------------------------------------------------------------------
 
-FileInstall::FileInstall(const QString &stagingFolder, const QString &targetFolder,
-                         const QString &backupFolder)
-    : m_staging(stagingFolder)
-    , m_target(targetFolder)
-    , m_backup(backupFolder)
-{
-}
+namespace {
 
-FileInstall::~FileInstall()
+// Plans the moves from a staging folder into a target folder. Each folder of the target is
+// listed once, however many files go into it, so that planning stays linear in the files.
+class InstallPlan
 {
-    if (!m_done)
-        Rollback();
-}
+public:
+    InstallPlan(const QString &staging, const QString &target, const QString &backup,
+                InstallIntent &intent)
+        : m_staging(staging)
+        , m_target(target)
+        , m_backup(backup)
+        , m_intent(intent)
+    {
+    }
 
-bool FileInstall::MakeFolders(const QStringList &parts, qsizetype count, QString &path,
-                              QString *error)
-{
-    path = m_target;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString next = vtx::ResolvePath(path, parts[i]);
-        const QFileInfo info(next);
-        if (info.isSymLink())
-            return Fail(error, QStringLiteral("Папка %1 является символической ссылкой")
-                                   .arg(QDir::toNativeSeparators(next)));
-        if (!info.exists()) {
-            if (!QDir().mkdir(next))
-                return Fail(error, QStringLiteral("Не удалось создать папку %1")
+    // The entry name below folder as it exists (exact case first, then any case), else as given.
+    QString Child(const QString &folder, const QString &name)
+    {
+        const Listing &listing = ListingOf(folder);
+        if (listing.exact.contains(name))
+            return folder + '/' + name;
+        const auto it = listing.lower.constFind(name.toLower());
+        return folder + '/' + (it == listing.lower.constEnd() ? name : *it);
+    }
+
+    // target/relative, its missing folders planned; false with the reason when a part of
+    // the path is a link or a file.
+    bool Folder(const QStringList &parts, qsizetype count, QString &path, QString *error)
+    {
+        path = m_target;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString next = Child(path, parts[i]);
+            if (m_planned.contains(next)) {
+                path = next;
+                continue;
+            }
+            const QFileInfo info(next);
+            if (info.isSymLink())
+                return Fail(error, QStringLiteral("Папка %1 является символической ссылкой")
                                        .arg(QDir::toNativeSeparators(next)));
-            m_createdFolders << next;
-        } else if (!info.isDir()) {
-            return Fail(error, QStringLiteral("%1 уже существует и не является папкой")
-                                   .arg(QDir::toNativeSeparators(next)));
+            if (!info.exists()) {
+                Plan(path, parts[i], next);
+                m_intent.createdFolders << next;
+            } else if (!info.isDir()) {
+                return Fail(error, QStringLiteral("%1 уже существует и не является папкой")
+                                       .arg(QDir::toNativeSeparators(next)));
+            } else {
+                m_planned.insert(next);
+            }
+            path = next;
         }
-        path = next;
+        return true;
     }
-    return true;
-}
 
-bool FileInstall::MakeFolder(const QString &relative, QString *error)
-{
-    const QStringList parts = relative.split('/');
-    QString path;
-    return MakeFolders(parts, parts.size(), path, error);
-}
-
-bool FileInstall::Move(const QString &relative, QString *error)
-{
-    const auto fail = [&](const QString &text) { return Fail(error, text); };
-    const QStringList parts = relative.split('/');
-    QString path;
-    if (!MakeFolders(parts, parts.size() - 1, path, error))
-        return false;
-    Step step;
-    step.target = vtx::ResolvePath(path, parts.last());
-    const QFileInfo existing(step.target);
-    if (existing.isDir() && !existing.isSymLink())
-        return fail(QStringLiteral("%1 уже существует и является папкой")
-                        .arg(QDir::toNativeSeparators(step.target)));
-    if (Exists(step.target)) {
-        const QString backup = m_backup + '/' + QString::number(m_steps.size());
-        if (!RenamePath(step.target, backup))
-            return fail(QStringLiteral("Не удалось заменить файл %1")
-                            .arg(QDir::toNativeSeparators(step.target)));
-        step.backup = backup;
+    bool MakeFolder(const QString &relative, QString *error)
+    {
+        const QStringList parts = relative.split('/');
+        QString path;
+        return Folder(parts, parts.size(), path, error);
     }
-    m_steps.push_back(step);
-    if (!RenamePath(m_staging + '/' + relative, step.target))
-        return fail(QStringLiteral("Не удалось записать файл %1")
-                        .arg(QDir::toNativeSeparators(step.target)));
-    m_steps.back().placed = true;
-    return true;
-}
 
-QStringList FileInstall::InstalledPaths() const
-{
-    QStringList paths;
-    for (const Step &step : m_steps)
-        if (step.placed)
-            paths << step.target;
-    return paths;
-}
-
-void FileInstall::Commit()
-{
-    m_done = true;
-}
-
-void FileInstall::Rollback()
-{
-    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
-        if (it->placed)
-            QFile::remove(it->target);
-        if (!it->backup.isEmpty())
-            RenamePath(it->backup, it->target);
+    // Moves staging/relative to its place; an entry there is kept aside until the end.
+    bool Move(const QString &relative, QString *error)
+    {
+        const QStringList parts = relative.split('/');
+        QString path;
+        if (!Folder(parts, parts.size() - 1, path, error))
+            return false;
+        IntentMove move{m_staging + '/' + relative, Child(path, parts.last()), {}};
+        const QFileInfo existing(move.to);
+        if (existing.isDir() && !existing.isSymLink() && !m_planned.contains(move.to))
+            return Fail(error, QStringLiteral("%1 уже существует и является папкой")
+                                   .arg(QDir::toNativeSeparators(move.to)));
+        if (m_planned.contains(move.to))
+            return Fail(error, QStringLiteral("%1 встречается в архиве дважды")
+                                   .arg(QDir::toNativeSeparators(move.to)));
+        if (existing.exists() || existing.isSymLink())
+            move.backup = m_backup + '/' + QString::number(m_intent.moves.size());
+        else
+            Plan(path, parts.last(), move.to);
+        m_planned.insert(move.to);
+        m_intent.moves.push_back(move);
+        return true;
     }
-    m_steps.clear();
-    for (auto it = m_createdFolders.crbegin(); it != m_createdFolders.crend(); ++it)
-        QDir().rmdir(*it);
-    m_createdFolders.clear();
-    m_done = true;
-}
+
+    // A whole folder of the staging goes to a place that does not exist yet, in one rename.
+    void MoveWhole(const QString &name, const QString &to)
+    {
+        Plan(m_target, name, to);
+        m_intent.moves.push_back({m_staging + '/' + name, to, {}});
+    }
+
+    int FileCount() const { return int(m_intent.moves.size()); }
+
+private:
+    struct Listing
+    {
+        QSet<QString> exact;
+        QHash<QString, QString> lower;
+    };
+
+    Listing &ListingOf(const QString &folder)
+    {
+        auto it = m_listings.find(folder);
+        if (it == m_listings.end()) {
+            Listing listing;
+            const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &name : names) {
+                listing.exact.insert(name);
+                listing.lower.insert(name.toLower(), name);
+            }
+            it = m_listings.insert(folder, listing);
+        }
+        return *it;
+    }
+
+    // name becomes an entry of folder at path.
+    void Plan(const QString &folder, const QString &name, const QString &path)
+    {
+        Listing &listing = ListingOf(folder);
+        listing.exact.insert(name);
+        listing.lower.insert(name.toLower(), name);
+        m_listings.insert(path, Listing());
+        m_planned.insert(path);
+    }
+
+    QString m_staging;
+    QString m_target;
+    QString m_backup;
+    InstallIntent &m_intent;
+    QHash<QString, Listing> m_listings;
+    QSet<QString> m_planned;
+};
+
+} // namespace
 
 // ---- ArchiveAttacher ---------------------------------------------------------------------
 
@@ -202,6 +237,8 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
     DataFolderLock lock(m_programFolder);
     if (!lock.Acquire())
         return reject(lock.BusyMessage(), false);
+    // A run killed earlier is finished or undone before this one looks at the folders.
+    FinishInterruptedInstalls(m_programFolder);
     m_decks.EnsureDeckRegistry();
     const QString target = TargetFolder();
     if (!QDir().mkpath(target))
@@ -225,17 +262,20 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
 
     QStringList install;
     if (decks) {
-        QStringList found;
+        QSet<QString> found;
+        QSet<QString> deckFolders;
         for (const QString &file : files) {
             const QString top = FirstComponent(file);
-            if (top.isEmpty() || found.contains(top) || result.deckFolders.contains(top))
+            if (top.isEmpty() || found.contains(top))
                 continue;
-            found << top;
-            if (vxdb::IsSafeFolderName(top) && HoldsDeck(staging.path() + '/' + top, top))
+            found.insert(top);
+            if (vxdb::IsSafeFolderName(top) && HoldsDeck(staging.path() + '/' + top, top)) {
                 result.deckFolders << top;
+                deckFolders.insert(top);
+            }
         }
         for (const QString &file : files)
-            if (result.deckFolders.contains(FirstComponent(file)))
+            if (deckFolders.contains(FirstComponent(file)))
                 install << file;
     } else if (files.last().contains(QLatin1String(".vxa"))) {
         for (const QString &file : files)
@@ -244,48 +284,81 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
     }
     if (install.isEmpty())
         return reject({}, true);
-    if (ConfirmReplace) {
+
+    InstallIntent intent(m_programFolder);
+    InstallPlan plan(staging.path(), target, backup.path(), intent);
+    const auto failed = [&](const QString &why) {
+        result.deckFolders.clear();
+        return reject(why + QStringLiteral(". Ничего не изменено."), false);
+    };
+    if (decks) {
+        QSet<QString> replaced;
         for (const QString &folder : std::as_const(result.deckFolders)) {
-            if (Exists(vtx::ResolvePath(target, folder)) && !ConfirmReplace(folder)) {
+            const QString installed = plan.Child(target, folder);
+            if (!Exists(installed)) {
+                // A new deck arrives whole in one rename.
+                plan.MoveWhole(folder, installed);
+                intent.registerDecks << QFileInfo(installed).fileName();
+                continue;
+            }
+            if (ConfirmReplace && !ConfirmReplace(folder)) {
                 result.deckFolders.clear();
                 return reject(QStringLiteral("Колода %1 уже подключена и не заменена. Ничего не "
                                              "изменено.")
                                   .arg(folder),
                               false);
             }
+            replaced.insert(folder);
+            intent.registerDecks << QFileInfo(installed).fileName();
         }
+        for (const QString &file : std::as_const(install))
+            if (replaced.contains(FirstComponent(file)) && !plan.Move(file, &error))
+                return failed(error);
+        // Empty folders of a replaced deck come along too, so that the deck is whole again.
+        const QDir top(staging.path());
+        for (const QString &folder : std::as_const(replaced)) {
+            QDirIterator it(staging.path() + '/' + folder, QDir::Dirs | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (!plan.MakeFolder(top.relativeFilePath(it.next()), &error))
+                    return failed(error);
+        }
+    } else {
+        for (const QString &file : std::as_const(install))
+            if (!plan.Move(file, &error))
+                return failed(error);
     }
 
-    FileInstall mover(staging.path(), target, backup.path());
-    for (const QString &file : install)
-        if (!mover.Move(file, &error))
-            return reject(error + QStringLiteral(". Ничего не изменено."), false);
-    // Empty folders of a deck come along too, so that the deck is whole again.
-    for (const QString &folder : std::as_const(result.deckFolders)) {
-        const QDir top(staging.path());
-        QDirIterator it(staging.path() + '/' + folder, QDir::Dirs | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            if (!mover.MakeFolder(top.relativeFilePath(it.next()), &error))
-                return reject(error + QStringLiteral(". Ничего не изменено."), false);
+    // From here on the record, not these objects, says what the working folders hold.
+    intent.scratch = {staging.path(), backup.path()};
+    staging.setAutoRemove(false);
+    backup.setAutoRemove(false);
+    if (!intent.Prepare(&error)) {
+        intent.RollBack();
+        return failed(error);
     }
-    if (decks) {
-        try {
+    if (!intent.Execute(&error)) {
+        intent.RollBack();
+        return failed(error);
+    }
+    try {
+        // Held open across the commit point: a kill before it leaves no registration.
+        std::optional<vxdb::Transaction> transaction;
+        if (decks) {
+            transaction.emplace(m_decks.Database());
             result.deckFolders = m_decks.RegisterDeckFolders(result.deckFolders);
-        } catch (const vtx::VtxError &e) {
-            result.deckFolders.clear();
-            return reject(e.Text() + QStringLiteral(". Ничего не изменено."), false);
         }
-    }
-    if (OnInstalled) {
-        try {
+        if (OnInstalled)
             OnInstalled();
-        } catch (const vtx::VtxError &e) {
-            result.deckFolders.clear();
-            return reject(e.Text() + QStringLiteral(". Ничего не изменено."), false);
-        }
+        if (!intent.Commit(&error))
+            throw vtx::VtxError(error);
+        if (transaction)
+            transaction->Commit();
+    } catch (const vtx::VtxError &e) {
+        intent.RollBack();
+        return failed(e.Text());
     }
-    mover.Commit();
+    intent.Finish();
     result.attached = true;
     result.fileCount = int(install.size());
     log << (decks ? QStringLiteral("Колода из файла %1 подключена успешно. Извлечено файлов: %2")

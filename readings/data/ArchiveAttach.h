@@ -2,7 +2,8 @@
 // Attaching decks and spreads from ZIP archives, without a window (the window is ArchiveWindow,
 // the command line "vtx deck attach" / "vtx spread attach"). Each archive is unpacked into
 // a staging folder beside the target, decided on there, and only what it should install is
-// moved into "Cards" or "Arranging"; a rejected or failing archive leaves both as they were.
+// moved into "Cards" or "Arranging" under an intent record (InstallIntent); a rejected or
+// failing archive leaves both as they were, and so does a run killed before its commit.
 
 #include "ZipArchive.h"
 
@@ -62,46 +63,4 @@ private:
     DeckRegistry &m_decks;
     QString m_programFolder;
     AttachMode m_mode;
-};
-
-// Moves files from a staging folder into a target folder so that the move can be undone:
-// files it replaces are kept aside until Commit, folders it creates are removed again on
-// Rollback (also when the object is destroyed without Commit).
-class FileInstall
-{
-public:
-    FileInstall(const QString &stagingFolder, const QString &targetFolder,
-                const QString &backupFolder);
-    ~FileInstall();
-    FileInstall(const FileInstall &) = delete;
-    FileInstall &operator=(const FileInstall &) = delete;
-
-    // Moves staging/relative to target/relative (existing folders matched without regard to
-    // case). False with the reason when it cannot; what was moved before stays until
-    // Rollback or Commit.
-    bool Move(const QString &relative, QString *error);
-    // Creates target/relative and the folders above it that are missing.
-    bool MakeFolder(const QString &relative, QString *error);
-    // Where the file went.
-    QStringList InstalledPaths() const;
-    void Commit();
-    void Rollback();
-
-private:
-    // The first count parts below the target, created where missing; path := the last.
-    bool MakeFolders(const QStringList &parts, qsizetype count, QString &path, QString *error);
-
-    struct Step
-    {
-        QString target;
-        QString backup; // empty when nothing was replaced
-        bool placed = false;
-    };
-
-    QString m_staging;
-    QString m_target;
-    QString m_backup;
-    std::vector<Step> m_steps;
-    QStringList m_createdFolders;
-    bool m_done = false;
 };

@@ -136,6 +136,11 @@ void DeckRegistry::ScanDeckFolders(const QString &folder)
 
 void DeckRegistry::RegisterDeckFolder(const QString &path)
 {
+    RegisterFolder(path, nullptr);
+}
+
+void DeckRegistry::RegisterFolder(const QString &path, QHash<QString, int> *ids)
+{
     const QString name = vtx::DeckFolderName(path);
     if (!vxdb::IsSafeFolderName(name))
         return;
@@ -157,7 +162,8 @@ void DeckRegistry::RegisterDeckFolder(const QString &path)
         }
     } else {
         const QString info = vtx::ResolvePath(path, QStringLiteral("Info.dat"));
-        deckName = vtx::DescriptionFile::ReadSectionOfFile(info, QStringLiteral("[DeckName]"));
+        deckName = vtx::CapName(
+            vtx::DescriptionFile::ReadSectionOfFile(info, QStringLiteral("[DeckName]")));
         // Only "F" switches reversals off; "FALSE" does not.
         const QString flag = vtx::TrimRightBlanks(vtx::DescriptionFile::ReadSectionOfFile(
                                                       info, QStringLiteral("[POSSIBLE_TURNED]")))
@@ -173,13 +179,15 @@ void DeckRegistry::RegisterDeckFolder(const QString &path)
     vxdb::Transaction transaction(db);
     const QVariant next = vxdb::Scalar(db, QueryGetMaxPOS_N());
     const int pos = next.isValid() ? next.toInt() : 0;
-    const int id = FindDeckId(name);
+    const int id = ids ? ids->value(name.toCaseFolded(), -1) : FindDeckId(name);
     if (id == -1) {
-        vxdb::Exec(db, QueryAddDeck(),
-                   {{QStringLiteral("POS_N"), pos},
-                    {QStringLiteral("DIR_NAME"), name},
-                    {QStringLiteral("DECK_NAME"), deckName},
-                    {QStringLiteral("POSSIBLE_TURNED"), possibleTurned}});
+        const QSqlQuery added = vxdb::Exec(db, QueryAddDeck(),
+                                           {{QStringLiteral("POS_N"), pos},
+                                            {QStringLiteral("DIR_NAME"), name},
+                                            {QStringLiteral("DECK_NAME"), deckName},
+                                            {QStringLiteral("POSSIBLE_TURNED"), possibleTurned}});
+        if (ids)
+            ids->insert(name.toCaseFolded(), added.lastInsertId().toInt());
     } else {
         vxdb::Exec(db, QueryUpdateDeck(),
                    {{QStringLiteral("DECK_NAME"), deckName},
@@ -334,12 +342,22 @@ QStringList DeckRegistry::RegisterDeckFolders(const QStringList &folders)
 {
     const QString cards = CardsFolder();
     vxdb::Transaction transaction(Database());
+    QHash<QString, int> ids;
+    {
+        QSqlQuery query = vxdb::Exec(Database(), QueryDeckFolders());
+        while (query.next()) {
+            const QString key = query.value(QStringLiteral("DIR_NAME")).toString().toCaseFolded();
+            // The first row of a name is the one FindDeckId finds.
+            if (!ids.contains(key))
+                ids.insert(key, query.value(QStringLiteral("ID")).toInt());
+        }
+    }
     QStringList registered;
     for (const QString &given : folders) {
         // The name as it exists under "Cards" (an older folder may differ in case).
         const QString folder = QFileInfo(vtx::ResolvePath(cards, given)).fileName();
-        RegisterDeckFolder(cards + '/' + folder);
-        if (FindDeckId(folder) == -1)
+        RegisterFolder(cards + '/' + folder, &ids);
+        if (!ids.contains(folder.toCaseFolded()))
             throw vtx::VtxError(QStringLiteral("Колода %1 не зарегистрирована").arg(folder));
         registered << folder;
     }

@@ -4,6 +4,7 @@
 
 #include "vtxUtils.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,10 @@ public:
     static QString QueryUpdateDeckParams();
 
 private:
+    // RegisterDeckFolder with the rows' IDs by case-folded folder name at hand (kept up to
+    // date), so that registering many folders reads the table once; null looks each up.
+    void RegisterFolder(const QString &path, QHash<QString, int> *ids);
+
     QString m_programFolder;
     QString m_connection;
 };

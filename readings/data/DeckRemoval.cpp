@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "DeckRegistry.h"
+#include "InstallIntent.h"
 #include "SqlSupport.h"
 #include "vtxUtils.h"
 
@@ -121,6 +122,8 @@ RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &cur
         result.error = lock.BusyMessage();
         return result;
     }
+    // A run killed earlier is finished or undone before this one looks at the registry.
+    FinishInterruptedInstalls(QFileInfo(decks.CardsFolder()).absolutePath());
     const DeckRow row = decks.ReadDeckRow(id);
     if (row.Id == -1) {
         result.error = QStringLiteral("Колода не найдена в списке.");
@@ -158,75 +161,62 @@ RemoveResult RemoveDeckToArchive(DeckRegistry &decks, int id, const QString &cur
         return result;
     }
     QTemporaryDir aside(cards + QStringLiteral("/.vx-removed-XXXXXX"));
-    aside.setAutoRemove(false);
     if (!aside.isValid()) {
         result.error = QStringLiteral("Не удалось создать временную папку в %1; колода оставлена.")
                            .arg(QDir::toNativeSeparators(cards));
         return result;
     }
-    const QString asideName = QFileInfo(aside.path()).fileName();
-    const QString moved = aside.path() + '/' + folderName;
-    const QString olderArchive = aside.path() + QStringLiteral("/older.zip");
-    const auto rename = [](const QString &from, const QString &to) {
-        return std::rename(QFile::encodeName(from).constData(),
-                           QFile::encodeName(to).constData()) == 0;
-    };
-    bool hadArchive = false;
-    bool archived = false;
-    // Puts back whatever was changed on disk, so that a failure leaves the folder as it was.
-    const auto undo = [&](const QString &error) -> RemoveResult {
-        if (archived)
-            QFile::remove(archivePath);
-        if (hadArchive)
-            rename(olderArchive, archivePath);
-        QDir().rmdir(aside.path());
-        result.error = error;
-        return result;
-    };
 
     // The registry goes first, inside a transaction: a database that cannot be changed
     // (read-only, locked, a column missing) stops the removal before any file is touched.
+    // It stays open across the commit point, so that a kill before it keeps the row.
     std::optional<vxdb::Transaction> transaction;
     try {
         transaction.emplace(decks.Database());
         decks.RemoveDeckRow(id);
     } catch (const vtx::VtxError &e) {
-        transaction.reset();
-        return undo(e.Text());
+        result.error = e.Text();
+        return result;
     }
-    // An older archive of that name is kept aside until the removal has succeeded.
-    if (QFileInfo(archivePath).exists() || QFileInfo(archivePath).isSymLink()) {
-        if (!rename(archivePath, olderArchive)) {
-            transaction.reset();
-            return undo(QStringLiteral("Не удалось заменить архив %1; колода оставлена.")
-                            .arg(QDir::toNativeSeparators(archivePath)));
-        }
-        hadArchive = true;
-    }
+    // Packed beside, then moved into place together with the folder going aside.
+    const QString packed = aside.path() + QStringLiteral("/packed.zip");
     QString error;
-    if (!ArchiveDeckFolder(archivePath, folder, &error, progress)) {
+    if (!ArchiveDeckFolder(packed, folder, &error, progress)) {
+        result.error = error;
+        return result;
+    }
+    InstallIntent intent(QFileInfo(cards).absolutePath());
+    intent.moves.push_back({folder, aside.path() + '/' + folderName, {}});
+    // An older archive of that name is kept aside until the removal has succeeded.
+    intent.moves.push_back({packed, archivePath,
+                            archiveInfo.exists() || archiveInfo.isSymLink()
+                                ? aside.path() + QStringLiteral("/older.zip")
+                                : QString()});
+    intent.scratch = {aside.path()};
+    intent.removeDeckId = id;
+    intent.removeDeckDir = row.DirName;
+    aside.setAutoRemove(false);
+    const auto undo = [&](const QString &why) {
         transaction.reset();
+        intent.RollBack();
+        result.error = why + QStringLiteral("; колода оставлена.");
+        return result;
+    };
+    if (!intent.Prepare(&error) || !intent.Execute(&error))
         return undo(error);
-    }
-    archived = true;
-    // The folder goes aside, so that a failure of the commit can put it back whole.
-    if (!rename(folder, moved)) {
-        transaction.reset();
-        return undo(QStringLiteral("Не удалось убрать папку %1; колода оставлена.")
-                        .arg(QDir::toNativeSeparators(folder)));
-    }
     try {
+        if (!intent.Commit(&error))
+            throw vtx::VtxError(error);
         transaction->Commit();
     } catch (const vtx::VtxError &e) {
-        transaction.reset();
-        rename(moved, folder);
         return undo(e.Text());
     }
+    intent.Finish();
     result.archivePath = archivePath;
     result.outcome = RemoveOutcome::Removed;
-    if (!DeleteFolderTree(cards, asideName, &error))
+    if (QFileInfo::exists(aside.path()))
         result.error = QStringLiteral("Колода заархивирована и удалена из списка, но не все её "
                                       "файлы удалось стереть: %1")
-                           .arg(error);
+                           .arg(QDir::toNativeSeparators(aside.path()));
     return result;
 }

@@ -93,8 +93,10 @@ ExchangeReading ReadExchangeFile(const QString &path, const QString &programFold
     // The model draws into this while loading; nothing of it is shown.
     QImage scratch(1, 1, QImage::Format_RGB32);
     spread.ImMain = &scratch;
+    if (QFileInfo(path).size() > vtx::kMaxSpreadFileSize)
+        throw vtx::VtxError(refused + QStringLiteral("файл слишком велик для файла обмена."));
     QByteArray data;
-    if (!vtx::ReadWholeFile(path, data))
+    if (!vtx::ReadWholeFile(path, data, vtx::kMaxSpreadFileSize))
         throw vtx::VtxError(refused + QStringLiteral("файл не удалось прочитать."));
     try {
         spread.LoadChunkedData(data);

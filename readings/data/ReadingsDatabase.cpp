@@ -228,6 +228,17 @@ bool ReadingsDatabase::ProbeColumn(const QString &sql)
     vxdb::ThrowDbError(Database(), sql, query.lastError());
 }
 
+void ReadingsDatabase::Upgrade()
+{
+    // A damaged file is named and left as it is, not upgraded.
+    if (!IsOpen())
+        if (const QString problem = CheckFile(); !problem.isEmpty())
+            throw vtx::VtxError(problem);
+    Open();
+    UpgradeCardsTable();
+    UpgradeReadingsTable();
+}
+
 void ReadingsDatabase::UpgradeCardsTable()
 {
     if (ProbeColumn(QStringLiteral("Select DopCardPos from Cards Where ID=0")))

@@ -38,7 +38,14 @@ public:
     QSqlDatabase Database();
     QString DatabasePath() const;
 
-    // Start-up upgrades, in this order, before anything else reads the tables.
+    // The start-up upgrade of an older database: every entry point (the program's start,
+    // each vtx command on the readings) opens the database through it once, before anything
+    // else reads the tables. Runs every step below in order; each step of a database that
+    // has it already only probes. A file CheckFile finds fault with is not opened: throws
+    // vtx::VtxError with that, as Open does when the file cannot be opened.
+    void Upgrade();
+
+    // The steps of Upgrade, in this order.
     void UpgradeCardsTable();
     void UpgradeReadingsTable();
 

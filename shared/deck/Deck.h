@@ -3,6 +3,7 @@
 // pile with its operations and the deck state file.
 
 #include "CardPicture.h"
+#include "vtxUtils.h"
 
 #include <QImage>
 #include <QRect>
@@ -269,7 +270,7 @@ public:
     void SetHasAddition(bool value) { m_hasAddition = value; }
 
     QString DeckName() const { return m_deckName; }
-    void SetDeckName(const QString &name) { m_deckName = name; }
+    void SetDeckName(const QString &name) { m_deckName = vtx::CapName(name); }
     QString RightsNotice() const { return m_rightsNotice; }
     void SetRightsNotice(const QString &notice) { m_rightsNotice = notice; }
     // Wands, cups, swords, coins as this deck names them.

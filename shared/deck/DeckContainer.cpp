@@ -635,7 +635,7 @@ QString DeckContainer::ReadDescription(const QString &path)
     FileBlockWalker walker;
     if (!OpenForPeek(walker, path))
         return {};
-    const QString name = DecodeTextBlock(walker.Block(kBlockDeckName));
+    const QString name = CapName(DecodeTextBlock(walker.Block(kBlockDeckName)));
     QString description = DecodeTextBlock(walker.Block(kBlockDescription));
     const QString advertisement = DecodeTextBlock(walker.Block(kBlockAdvertisement));
     DeckTextHeader header;
@@ -654,7 +654,7 @@ bool DeckContainer::PeekName(const QString &path, QString &name, bool &possibleT
     FileBlockWalker walker;
     if (!OpenForPeek(walker, path))
         return false;
-    name = DecodeTextBlock(walker.Block(kBlockDeckName));
+    name = CapName(DecodeTextBlock(walker.Block(kBlockDeckName)));
     DeckTextHeader header;
     header.Assign(walker.Block(kBlockTextHeader));
     possibleTurned = header.PossibleTurned();
@@ -677,7 +677,7 @@ bool DeckContainer::PeekPackage(const QString &path, QImage *cover, QString &adv
     FileBlockWalker walker;
     if (!OpenForPeek(walker, path))
         return false;
-    name = DecodeTextBlock(walker.Block(kBlockDeckName));
+    name = CapName(DecodeTextBlock(walker.Block(kBlockDeckName)));
     description = DecodeTextBlock(walker.Block(kBlockDescription));
     advertisement = DecodeTextBlock(walker.Block(kBlockAdvertisement));
     const QByteArray coverBytes = walker.Block(kBlockCover);

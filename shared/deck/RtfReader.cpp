@@ -60,6 +60,9 @@ public:
     {
         m_doc.clear();
         m_cursor = QTextCursor(&m_doc);
+        // One edit: otherwise every insertion lays the paragraph out again to place the
+        // cursor, and a long paragraph with many changes of format takes quadratic time.
+        m_cursor.beginEditBlock();
         m_stack.push_back(GroupState());
         const qsizetype n = m_in.size();
         while (m_pos < n) {
@@ -85,6 +88,7 @@ public:
         }
         FinishPicture();
         ApplyBlockFormat();
+        m_cursor.endEditBlock();
     }
 
 private:
@@ -393,17 +397,29 @@ private:
 
     void ApplyBlockFormat()
     {
+        FlushText();
         if (m_blockOpen)
             m_cursor.setBlockFormat(BlockFormat());
     }
 
     void OpenBlock()
     {
+        FlushText();
         if (!m_blockOpen) {
             m_cursor.insertBlock();
             m_blockOpen = true;
         }
         m_cursor.setBlockFormat(BlockFormat());
+    }
+
+    // Text goes into the document a run of one format at a time: inserting it letter by
+    // letter lays the line out again each time, which grows with the square of its length.
+    void FlushText()
+    {
+        if (m_pending.isEmpty())
+            return;
+        m_cursor.insertText(m_pending, m_pendingFormat);
+        m_pending.clear();
     }
 
     void Paragraph()
@@ -468,8 +484,15 @@ private:
         case Destination::Text:
             break;
         }
-        OpenBlock();
-        m_cursor.insertText(QString(c), CharFormat());
+        if (!m_blockOpen)
+            OpenBlock();
+        // The block takes its format when it ends (OpenBlock, ApplyBlockFormat).
+        QTextCharFormat format = CharFormat();
+        if (!m_pending.isEmpty() && format != m_pendingFormat)
+            FlushText();
+        if (m_pending.isEmpty())
+            m_pendingFormat = std::move(format);
+        m_pending += c;
     }
 
     void UpdateFontName(int font)
@@ -515,6 +538,8 @@ private:
     QTextDocument &m_doc;
     RtfReadOptions m_options;
     QTextCursor m_cursor;
+    QString m_pending; // text not yet in the document, all of m_pendingFormat
+    QTextCharFormat m_pendingFormat;
     qsizetype m_pos = 0;
     std::vector<GroupState> m_stack;
     bool m_blockOpen = true; // the document starts with one empty block

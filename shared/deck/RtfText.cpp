@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace vtx {
 
 namespace {
@@ -40,28 +42,37 @@ bool EndsHeading(const QString &s, qsizetype j)
 
 QString MarkHeadings(const QString &text)
 {
-    QString s = text + QStringLiteral("   ");
+    // Built forwards into a new string: inserting the marks into the text itself moves the
+    // rest of it each time, which grows with the square of a long text's length.
+    const QString s = text + QStringLiteral("   ");
+    QString out;
+    out.reserve(s.size() + s.size() / 4);
+    qsizetype copied = 0; // s up to here is in out
     qsizetype i = 0;
     while (i < s.size() - 2) {
         if (IsHeadingSeparator(s[i]))
             ++i;
         if (IsCyrillicCapital(s[i]) && IsCyrillicCapital(s[i + 1])) {
-            s.insert(i, QStringLiteral("\\b "));
-            i += 3; // the first letter keeps its case
+            out += QStringView(s).mid(copied, i - copied);
+            out += QLatin1String("\\b ");
+            out += s[i]; // the first letter keeps its case
             qsizetype j = i + 1;
             while (j < s.size() && !EndsHeading(s, j)) {
-                s[j] = s[j].toLower();
+                out += s[j].toLower();
                 ++j;
             }
-            s.insert(j, QStringLiteral("\\b0 "));
-            i = j + 4;
+            out += QLatin1String("\\b0 ");
+            copied = j;
+            i = j;
         }
         ++i;
     }
-    qsizetype end = s.size();
-    while (end > 0 && s[end - 1] == u' ')
+    out += QStringView(s).mid(copied);
+    qsizetype end = out.size();
+    while (end > 0 && out[end - 1] == u' ')
         --end;
-    return s.left(end);
+    out.truncate(end);
+    return out;
 }
 
 namespace {
@@ -92,9 +103,14 @@ QString EscapeRtfText(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\') {
-            const QRegularExpressionMatch m =
-                markup.match(text, i, QRegularExpression::NormalMatch,
-                             QRegularExpression::AnchorAtOffsetMatchOption);
+            // The regular expression sees only the control word and the letter after it: the
+            // matcher checks the whole subject on every call, and a long text holds many.
+            qsizetype end = i + 1;
+            while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'-'))
+                ++end;
+            const QRegularExpressionMatch m = markup.match(
+                QStringView(text).mid(i, std::min(end + 1, text.size()) - i), 0,
+                QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (m.hasMatch()) {
                 out += m.captured();
                 i += m.capturedLength() - 1;

@@ -437,6 +437,22 @@ bool UnpackZipSafely(const QString &zipPath, const QString &targetFolder, QStrin
     if (!ListEntries(archive.get(), entries, error))
         return false;
 
+    if (qint64(entries.size()) > UnpackLimits::MaxEntries) {
+        SetError(error, QStringLiteral("Архив содержит слишком много элементов: %1 (допустимо не "
+                                       "более %2)")
+                            .arg(entries.size())
+                            .arg(UnpackLimits::MaxEntries));
+        return false;
+    }
+    const qint64 allowed = std::min(UnpackLimits::MaxTotal,
+                                    std::max(UnpackLimits::MinRatioAllowance,
+                                             QFileInfo(zipPath).size() * UnpackLimits::MaxRatio));
+    const auto tooLarge = [&] {
+        SetError(error, QStringLiteral("Архив распаковывается в слишком большой объём (допустимо "
+                                       "не более %1 МБ)")
+                            .arg(allowed >> 20));
+        return false;
+    };
     QStringList paths;
     qint64 total = 0;
     for (const ZipEntry &entry : entries) {
@@ -450,7 +466,9 @@ bool UnpackZipSafely(const QString &zipPath, const QString &targetFolder, QStrin
         }
         paths << path;
         if (!entry.isFolder)
-            total += entry.size;
+            total += std::max<qint64>(entry.size, 0);
+        if (total > allowed)
+            return tooLarge();
     }
 
     if (!QDir().mkpath(targetFolder)) {
@@ -512,6 +530,8 @@ bool UnpackZipSafely(const QString &zipPath, const QString &targetFolder, QStrin
             }
             if (n == 0)
                 break;
+            if (done + n > std::max<qint64>(size, 0) || doneTotal + n > allowed)
+                return tooLarge();
             if (out.write(buffer, n) != n) {
                 SetError(error, QStringLiteral("Не удалось записать %1: %2")
                                     .arg(QDir::toNativeSeparators(outPath), out.errorString()));

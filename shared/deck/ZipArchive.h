@@ -53,6 +53,19 @@ bool ListZipEntries(const QString &zipPath, std::vector<ZipEntry> &entries,
 // component, or with characters a file name cannot hold.
 QString SafeZipEntryPath(const QString &name);
 
+// What one archive may unpack: far more than any deck or spread collection, far less than a
+// bomb. Checked from the archive's directory before anything is written and again while
+// writing, since a directory may lie. Tests lower them.
+struct UnpackLimits
+{
+    static inline qint64 MaxTotal = qint64(2) << 30;
+    // Times the archive's own size (at least MinRatioAllowance)...
+    static inline qint64 MaxRatio = 200;
+    // ...so that small archives of text, which pack tightly, still unpack.
+    static inline qint64 MinRatioAllowance = qint64(16) << 20;
+    static inline qint64 MaxEntries = 20000;
+};
+
 // Unpacks zipPath into targetFolder (created when missing). Every entry is checked first;
 // one unsafe entry or symbolic link refuses the whole archive before anything is written.
 // files receives the relative paths of the unpacked files in archive order. On failure

@@ -25,6 +25,15 @@ QString FromCp1251(const QByteArray &bytes);
 // Text to Windows-1251 bytes; a character that 1251 cannot hold becomes "?".
 QByteArray ToCp1251(const QString &text);
 
+// Names of decks, spreads and authors are kept to this many characters when read: more than
+// any list, title or table column of the programs shows, and a hostile file's megabytes of
+// name go no further than its reader.
+inline constexpr qsizetype kMaxNameLength = 255;
+inline QString CapName(const QString &name)
+{
+    return name.size() > kMaxNameLength ? name.left(kMaxNameLength) : name;
+}
+
 // ---- Data folder and paths --------------------------------------------------------------
 
 // The folder of the installation's data ("program folder"): $VATICINATORIX_HOME when

@@ -98,6 +98,14 @@ void CheckGridSize(int countX, int countY)
         ThrowIndexOutOfBounds();
 }
 
+// The interpretation walks every group number up to the count.
+int CheckedGroupCount(int count)
+{
+    if (count < 0 || count > kMaxPrintGroups)
+        ThrowIndexOutOfBounds();
+    return count;
+}
+
 } // namespace
 
 Spread::Spread() = default;
@@ -170,7 +178,9 @@ void Spread::LoadFromFile(const QString &fileName)
         return;
     }
     QByteArray data;
-    if (!ReadWholeFile(fileName, data)) {
+    if (QFileInfo(fileName).size() > kMaxSpreadFileSize)
+        ThrowIndexOutOfBounds();
+    if (!ReadWholeFile(fileName, data, kMaxSpreadFileSize)) {
         if (format == kChunkSpread)
             return; // a chunk file that has gone away: nothing happens
         throw VtxError(QStringLiteral("Cannot open file \"%1\".").arg(fileName));
@@ -198,8 +208,8 @@ void Spread::LoadTextData(const QByteArray &data)
         SetupGrid(countX, countY);
 
         SpreadDescription = file.ReadSection(QStringLiteral("[RaskladDescription]"));
-        SpreadName = file.ReadSection(QStringLiteral("[RaskladName]"));
-        Author = file.ReadSection(QStringLiteral("[Autor]"));
+        SpreadName = CapName(file.ReadSection(QStringLiteral("[RaskladName]")));
+        Author = CapName(file.ReadSection(QStringLiteral("[Autor]")));
         FileNameBgImage = file.ReadSection(QStringLiteral("[FileNameBgImage]"));
         Turned = Major = Minor = Sign = ArrangingCardsOnly = true;
         ToSiteName.clear();
@@ -211,7 +221,7 @@ void Spread::LoadTextData(const QByteArray &data)
             SectionToFlag(file.ReadSection(QStringLiteral("[Arranging_cards_only]")));
 
         file.Rewind();
-        PGCount = SectionToInt(file.ReadSection(QStringLiteral("[PGCount]")));
+        PGCount = CheckedGroupCount(SectionToInt(file.ReadSection(QStringLiteral("[PGCount]"))));
         for (int n = 1; n <= 5; ++n)
             file.ReadSection(QStringLiteral("[Desc%1]").arg(n));
 
@@ -248,14 +258,14 @@ void Spread::LoadChunkedData(const QByteArray &data)
         Major = h.major;
         Minor = h.minor;
         ArrangingCardsOnly = h.arrangingCardsOnly;
-        PGCount = h.pgCount;
+        PGCount = CheckedGroupCount(h.pgCount);
         ToSiteName = h.toSiteName;
         DeckKind = (h.deckKind == 1 || h.deckKind == 2) ? h.deckKind : 0;
         SetupGrid(h.countX, h.countY);
 
-        SpreadName = GetTextChunk(chunks.At(2));
+        SpreadName = CapName(GetTextChunk(chunks.At(2)));
         SpreadDescription = GetTextChunk(chunks.At(3));
-        Author = GetTextChunk(chunks.At(4));
+        Author = CapName(GetTextChunk(chunks.At(4)));
 
         const int counts[3] = {h.signCount, h.numberedCount, h.placeCount};
         for (int list = 0; list < 3; ++list) {

@@ -57,6 +57,13 @@ enum SpreadFormat : int { kNotASpread = 0, kTextSpread = 1, kChunkSpread = 2 };
 
 // Grids larger than this in either direction are refused as damaged.
 inline constexpr int kMaxGridSide = 200;
+// Print groups: one per card at most. A file claiming more is damaged (0 comes from short
+// header records and prints no group).
+inline constexpr int kMaxPrintGroups = 78;
+// Spread and exchange files larger than this are refused before they are read: the biggest
+// real ones (every position with texts for all 78 cards and a background picture) hold a
+// few megabytes.
+inline constexpr qint64 kMaxSpreadFileSize = qint64(16) << 20;
 // Layout stops shrinking at these half sizes (grid steps with spacing): a card of 9 x 13.
 inline constexpr int kMinLayoutHalfWidth = 5;
 inline constexpr int kMinLayoutHalfHeight = 7;

@@ -62,7 +62,8 @@ int Usage(const char *command, const char *usage, const QString &problem)
 }
 
 // The readings database of the data folder; never created here. problem: what is wrong
-// with the file (it is not used then).
+// with the file (it is not used then). The commands then open it through the start-up
+// upgrade, as the program does.
 bool HasDatabase(const ReadingsDatabase &dm, QString &problem)
 {
     problem = dm.CheckFile();
@@ -92,6 +93,7 @@ int RunList(const QStringList &args)
     if (!HasDatabase(dm, damaged))
         return damaged.isEmpty() ? 0 : Fail("list", damaged);
     try {
+        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const QHash<int, Client> clients = store.AllClients();
         for (const SavedReading &r : store.Readings()) {
@@ -157,6 +159,7 @@ int RunShow(const QStringList &args)
                                 ? damaged
                                 : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
+        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(o.id);
         if (!reading)
@@ -217,6 +220,7 @@ int RunExport(const QStringList &args)
                         ? damaged
                         : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
     try {
+        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(id);
         if (!reading)

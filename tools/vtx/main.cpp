@@ -1,6 +1,8 @@
 // vtx: the command-line companion. Inspects, converts and renders decks, spreads and
 // readings without a display.
+#include "InstallIntent.h"
 #include "VtxCommands.h"
+#include "vtxUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -95,6 +97,10 @@ int main(int argc, char **argv)
         Err(QStringLiteral("vtx: unknown command \"%1\"; see vtx --help\n").arg(name));
         return 2;
     }
+    // An install or removal that a kill cut off is finished or undone before any command
+    // looks at the data folder.
+    for (const QString &problem : FinishInterruptedInstalls(vtx::DataFolder()))
+        Err(QStringLiteral("vtx: %1\n").arg(problem));
     try {
         return found->second.run(args);
     } catch (const std::exception &e) {

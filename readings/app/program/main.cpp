@@ -2,6 +2,7 @@
 #include "AboutDialog.h"
 #include "AppMessages.h"
 #include "ContentSeed.h"
+#include "InstallIntent.h"
 #include "MainWindow.h"
 #include "ProgramHooks.h"
 #include "ProgramSettings.h"
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // An install or removal that a kill cut off is finished or undone first.
+    for (const QString &problem : FinishInterruptedInstalls(vtx::DataFolder()))
+        vtx::ShowError(problem);
 
     QString error;
     if (vtxcontent::SeedDataFolder(vtx::DataFolder(), nullptr, &error) ==

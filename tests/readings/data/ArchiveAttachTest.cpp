@@ -246,6 +246,69 @@ TEST_F(ArchiveAttach, RejectedArchivesChangeNothing)
     }
 }
 
+// Archives over a limit of what one archive may unpack are refused before or while
+// unpacking, and leave the data folder as it was. The limits are lowered so that small
+// archives reach them.
+TEST_F(ArchiveAttach, ArchivesOverALimitAreRefused)
+{
+    const QByteArray back = ReadBytes(PathOf("Cards/Demo/BackL.jpg"));
+    struct Limits
+    {
+        qint64 total, ratio, allowance, entries;
+    };
+    struct Case
+    {
+        const char *what;
+        Limits limits;
+        std::vector<ziptest::Entry> entries;
+        const char *reason;
+    };
+    std::vector<ziptest::Entry> many = {{"Many/BackL.jpg", back}};
+    for (int i = 0; i < 60; ++i)
+        many.push_back({QByteArray("Many/empty") + QByteArray::number(i) + '/', {}, false, true});
+    const std::vector<Case> cases = {
+        {"more entries than allowed",
+         {qint64(2) << 30, 200, 16 << 20, 50},
+         many,
+         "слишком много элементов"},
+        {"more unpacked bytes than allowed",
+         {1 << 20, 200, 0, 20000},
+         {{"Big/BackL.jpg", back}, {"Big/a.bin", Noise(700000)}, {"Big/b.bin", Noise(700000)}},
+         "слишком большой объём"},
+        // A megabyte of zeros packs into about a kilobyte.
+        {"more than 200 times its own size",
+         {qint64(2) << 30, 200, 0, 20000},
+         {{"Bomb/BackL.jpg", "b"}, {"Bomb/zeros.bin", QByteArray(8 << 20, '\0')}},
+         "слишком большой объём"},
+    };
+    const auto saved = Limits{vtx::UnpackLimits::MaxTotal, vtx::UnpackLimits::MaxRatio,
+                              vtx::UnpackLimits::MinRatioAllowance, vtx::UnpackLimits::MaxEntries};
+    const auto set = [](const Limits &l) {
+        vtx::UnpackLimits::MaxTotal = l.total;
+        vtx::UnpackLimits::MaxRatio = l.ratio;
+        vtx::UnpackLimits::MinRatioAllowance = l.allowance;
+        vtx::UnpackLimits::MaxEntries = l.entries;
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString zip = Zip(QString("limit%1.zip").arg(++n), c.entries);
+        const auto before = Snapshot(Folder());
+        set(c.limits);
+        ArchiveAttacher attacher(m_decks, Folder(), AttachMode::Decks);
+        QStringList log;
+        const AttachResult result = attacher.AttachArchive(zip, log);
+        set(saved);
+        EXPECT_FALSE(result.attached);
+        EXPECT_TRUE(result.reason.contains(QString::fromUtf8(c.reason)))
+            << result.reason.toStdString();
+        EXPECT_EQ(before, Snapshot(Folder()));
+        ExpectNoLeftovers();
+        // Within the limits the same archive attaches.
+        EXPECT_TRUE(attacher.AttachArchive(zip, log).attached) << log.join('\n').toStdString();
+    }
+}
+
 TEST_F(ArchiveAttach, FailureWhileMovingIntoPlacePutsEverythingBack)
 {
     // The archive replaces two files of the installed deck, then needs a folder where the

@@ -151,15 +151,26 @@ TEST_F(ExchangeFile, FilesThatAreNoExchangeFilesGetAClearMessage)
         return data;
     }();
     WriteFile(PathOf("cut.vxe"), whole.left(whole.size() - 40));
+    // Megabytes of card texts appended to a sound file: more than any exchange file holds.
+    WriteFile(PathOf("huge.vxe"), whole + QByteArray(vtx::kMaxSpreadFileSize, 'x'));
+    // The print groups that the interpretation walks through, absurdly many.
+    {
+        vtx::Spread groups;
+        BuildSpread(groups);
+        groups.PGCount = 0x7FFFFFFF;
+        ExchangeRecords c = SoundCards();
+        vtx::ExchangeTexts t = TextsFor(c);
+        groups.SetExportData(c, t, "Tarot", "three.vxa");
+        groups.SaveToFile(PathOf("groups.vxe"));
+    }
 
     const struct
     {
         const char *file;
         const char *reason;
-    } cases[] = {{"plain.vxa", "не файл обмена"},
-                 {"text.vxe", "не файл обмена"},
-                 {"photo.vxe", "не файл обмена"},
-                 {"cut.vxe", "повреждён"},
+    } cases[] = {{"plain.vxa", "не файл обмена"}, {"text.vxe", "не файл обмена"},
+                 {"photo.vxe", "не файл обмена"}, {"cut.vxe", "повреждён"},
+                 {"huge.vxe", "слишком велик"},   {"groups.vxe", "повреждён"},
                  {"missing.vxe", "не найден"}};
     for (const auto &c : cases) {
         const QString refusal = RefusalOf(PathOf(c.file));

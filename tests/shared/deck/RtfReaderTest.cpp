@@ -134,6 +134,30 @@ TEST(RtfReader, EscapesFontsColoursAndPlainText)
     EXPECT_EQ(RtfToPlainText(TextToRtf("а\r\nб")), "а\nб ");
 }
 
+// A line of a hundred thousand letters (a hostile file's spread name) arrives whole, with
+// its changes of format in their places, and the paragraph keeps the format it ends with.
+TEST(RtfReader, LongLinesKeepTheirTextAndFormats)
+{
+    const QString plain(100000, u'ж');
+    const QString rtf =
+        "{\\rtf1\\ansi\\pard\\qc " + plain + " {\\b bold} " + plain + "\\par\\pard\\qr tail\\par}";
+    QTextDocument doc;
+    RtfToDocument(rtf, doc);
+    const auto blocks = Blocks(doc);
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].text(), plain + " bold " + plain);
+    EXPECT_EQ(blocks[0].blockFormat().alignment(), Qt::AlignHCenter);
+    const auto runs = Runs(blocks[0]);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, plain + " ");
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[1].text, "bold");
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[2].text, " " + plain);
+    EXPECT_EQ(blocks[1].text(), "tail");
+    EXPECT_EQ(blocks[1].blockFormat().alignment(), Qt::AlignRight);
+}
+
 TEST(RtfReader, PicturesAreShownOrLeftOut)
 {
     QImage bitmap(4, 3, QImage::Format_RGB32);

@@ -57,6 +57,16 @@ TEST(MarkHeadings, Examples)
         EXPECT_EQ(MarkHeadings(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+// Twenty thousand headings in one line are each marked, none lost or shifted.
+TEST(MarkHeadings, EveryHeadingOfALongLine)
+{
+    const int count = 20000;
+    const QString text = QString::fromUtf8("ДА. ").repeated(count);
+    QString expected = QString::fromUtf8("\\b Да\\b0 . ").repeated(count);
+    expected.chop(1);
+    EXPECT_EQ(MarkHeadings(text), expected);
+}
+
 TEST(TextToRtf, WrapsLinesAsJustifiedParagraphs)
 {
     EXPECT_EQ(TextToRtf(""), kHeader + " \\par}");

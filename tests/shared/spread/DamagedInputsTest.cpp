@@ -71,6 +71,14 @@ QByteArray SampleWith(int n, const QByteArray &chunk)
     return Join(chunks);
 }
 
+// The sample with the header's int32 at offset replaced.
+QByteArray SampleWithHeaderInt(int offset, std::int32_t value)
+{
+    QList<QByteArray> chunks = SampleChunks();
+    chunks[1].replace(offset, 4, Int32(value));
+    return Join(chunks);
+}
+
 // The sample with entry k of cell list n (5, 6 or 7) replaced; the list keeps its count.
 QByteArray SampleWithCell(int n, int k, const QByteArray &entry)
 {
@@ -104,7 +112,8 @@ QByteArray Exchange(std::int32_t count, const QByteArray &records, const QByteAr
 
 // A text spread of countX x countY cells of kind 0, with the given text after the
 // description sections (the cells' blocks).
-QByteArray TextSpread(const QString &countX, const QString &countY, const QByteArray &cells)
+QByteArray TextSpread(const QString &countX, const QString &countY, const QByteArray &cells,
+                      const QString &groupCount = QStringLiteral("1"))
 {
     SectionWriter w;
     w.WriteLine("RuriZarurarar!");
@@ -113,7 +122,7 @@ QByteArray TextSpread(const QString &countX, const QString &countY, const QByteA
     for (const char *s : {"[RaskladDescription]", "[RaskladName]", "[Autor]", "[FileNameBgImage]",
                           "[Sign]", "[Turned]", "[Major]", "[Minor]", "[Arranging_cards_only]"})
         w.WriteSection(s, "");
-    w.WriteSection("[PGCount]", "1");
+    w.WriteSection("[PGCount]", groupCount);
     for (int n = 1; n <= 5; ++n)
         w.WriteSection(QStringLiteral("[Desc%1]").arg(n), "");
     return w.Data() + cells;
@@ -252,6 +261,29 @@ TEST(DamagedSpreadInputs, ChunkFiles)
          SampleWithCell(6, 0, hugeIndexCell),
          kLoaded,
          {}},
+        // The interpretation walks every group number up to the count: 2^31-1 never ends.
+        {"print group count of 2^31-1", SampleWithHeaderInt(32, 0x7FFFFFFF), kOutOfBounds, {}},
+        {"print group count of 79", SampleWithHeaderInt(32, 79), kOutOfBounds, {}},
+        {"print group count negative", SampleWithHeaderInt(32, -1), kOutOfBounds, {}},
+        // Names are kept to what a title or list shows.
+        {"name and author of 100,000 letters",
+         [] {
+             QList<QByteArray> chunks = SampleChunks();
+             chunks[2] = QByteArray(100000, 'N');
+             chunks[4] = QByteArray(100000, 'A');
+             return Join(chunks);
+         }(),
+         kLoaded,
+         [](const Spread &spread) {
+             EXPECT_EQ(spread.SpreadName, QString(kMaxNameLength, 'N'));
+             EXPECT_EQ(spread.Author, QString(kMaxNameLength, 'A'));
+         }},
+        {"print group count of 78", SampleWithHeaderInt(32, 78), kLoaded,
+         [](const Spread &spread) { EXPECT_EQ(spread.PGCount, 78); }},
+        {"more than a spread file may hold",
+         Join(SampleChunks()) + QByteArray(kMaxSpreadFileSize, '\0'),
+         kOutOfBounds,
+         {}},
     };
     RunCases(dir, cases);
 
@@ -283,6 +315,12 @@ TEST(DamagedSpreadInputs, TextFiles)
          {}},
         {"unknown kind", TextSpread("1", "1", TextCell("rs9", "-1")), kLoaded,
          [](const Spread &spread) { EXPECT_EQ(spread.Cells[0][0]->Kind, SpreadCell::kEmpty); }},
+        {"print group count of 2^31-1",
+         TextSpread("1", "1", TextCell("rs2", "1"), "2147483647"),
+         kOutOfBounds,
+         {}},
+        {"print group count of 78", TextSpread("1", "1", TextCell("rs2", "1"), "78"), kLoaded,
+         [](const Spread &spread) { EXPECT_EQ(spread.PGCount, 78); }},
         {"NUL bytes in the texts",
          TextSpread("1", "1", TextCell("rs2", "1")).replace("Позиция", QByteArray(40, '\0')),
          kLoaded,

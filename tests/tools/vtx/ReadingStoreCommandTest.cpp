@@ -290,6 +290,44 @@ TEST_F(VtxReading, FailedOutputKeepsTheOlderFile)
 
 // A readings database that is a folder or lacks a designed column is named with what is
 // wrong; the commands exit with 1 and change nothing.
+// A database of the layout before the start-up upgrade (no DopCardPos, no RaskladType):
+// every reading command upgrades it first, as the program's start does.
+TEST_F(VtxReading, CommandsUpgradeADatabaseOfTheOlderLayout)
+{
+    const QString db = PathOf("DB/Readings.db");
+    const QByteArray current = Bytes(db);
+    const QString id = QString::number(m_good);
+    for (const QStringList &args :
+         {QStringList{"reading", "show", id}, QStringList{"reading", "list"},
+          QStringList{"reading", "export", id, PathOf("old.vxe")}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        ASSERT_TRUE(vtx::WriteFileAtomic(db, current));
+        // The extra card is older than the column that tells it from a main card.
+        Exec(db, "DELETE FROM Cards WHERE DopCardPos >= 0");
+        Exec(db, "ALTER TABLE Cards DROP COLUMN DopCardPos");
+        Exec(db, "ALTER TABLE Arranging DROP COLUMN RaskladType");
+        const VtxResult r = RunVtx(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("no such column")) << r.err.toStdString();
+        if (args[1] == "show") {
+            for (const char *expected : {"Вопрос: Сменить ли работу?", "  1. ", "  3. "})
+                EXPECT_TRUE(r.out.contains(QString::fromUtf8(expected))) << r.out.toStdString();
+        }
+        if (args[1] == "list") {
+            EXPECT_EQ(r.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+        }
+        ReadingsDatabase dm(m_home.path());
+        EXPECT_EQ(
+            vxdb::Scalar(dm.Database(), "SELECT count(*) FROM Cards WHERE DopCardPos=-1").toInt(),
+            6);
+        EXPECT_EQ(vxdb::Scalar(dm.Database(), "SELECT count(*) FROM Arranging WHERE RaskladType=0")
+                      .toInt(),
+                  2);
+    }
+    ExchangeReading exported = ReadExchangeFile(PathOf("old.vxe"), m_home.path());
+    EXPECT_EQ(exported.spread->ExportCount, 3);
+}
+
 TEST_F(VtxReading, DamagedDatabaseIsReportedAndLeftAlone)
 {
     const QString db = PathOf("DB/Readings.db");
