@@ -31,15 +31,12 @@ const char *const kRestoreUsage =
 
 int Fail(const char *command, const QString &problem)
 {
-    Err(QStringLiteral("vtx backup %1: %2\n").arg(QLatin1String(command), problem));
-    return 1;
+    return CommandFailed("backup", command, problem);
 }
 
 int Usage(const char *command, const char *usage, const QString &problem)
 {
-    Err(QStringLiteral("vtx backup %1: %2\nusage:\n%3")
-            .arg(QLatin1String(command), problem, QString::fromUtf8(usage)));
-    return 2;
+    return CommandUsage("backup", command, problem, QString::fromUtf8(usage));
 }
 
 int RunCreate(const QStringList &args)

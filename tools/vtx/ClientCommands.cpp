@@ -25,39 +25,14 @@ const char *const kEraseUsage =
     "                   removes the client and every reading made for them, in one step;\n"
     "                   without --yes only tells what would go\n";
 
-// Model messages go to standard error; questions are answered No.
-class ErrSink : public vtx::MessageSink
-{
-public:
-    ErrSink() { vtx::SetMessageSink(this); }
-    ~ErrSink() override { vtx::SetMessageSink(nullptr); }
-    ErrSink(const ErrSink &) = delete;
-    ErrSink &operator=(const ErrSink &) = delete;
-    void Show(vtx::MessageKind, const QString &caption, const QString &text) override
-    {
-        Err(QStringLiteral("%1: %2\n").arg(caption, text));
-    }
-    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
-};
-
 int Fail(const char *command, const QString &problem)
 {
-    Err(QStringLiteral("vtx client %1: %2\n").arg(QLatin1String(command), problem));
-    return 1;
+    return CommandFailed("client", command, problem);
 }
 
 int Usage(const char *command, const char *usage, const QString &problem)
 {
-    Err(QStringLiteral("vtx client %1: %2\nusage:\n%3")
-            .arg(QLatin1String(command), problem, QString::fromUtf8(usage)));
-    return 2;
-}
-
-bool ParseId(const QString &text, int &id)
-{
-    bool ok = false;
-    id = text.toInt(&ok);
-    return ok && id > 0;
+    return CommandUsage("client", command, problem, QString::fromUtf8(usage));
 }
 
 // The readings database of the data folder; never created here.
@@ -96,7 +71,7 @@ int RunReport(const QStringList &args)
         return Usage("report", kReportUsage, QStringLiteral("needs the ID of one client"));
     if (pdf.isEmpty() && rtf.isEmpty())
         return Usage("report", kReportUsage, QStringLiteral("needs --pdf or --rtf"));
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     int code = 0;
     if (!OpenDatabase(dm, "report", code))
@@ -118,7 +93,7 @@ int RunExport(const QStringList &args)
     int id = 0;
     if (args.size() != 2 || !ParseId(args[0], id))
         return Usage("export", kExportUsage, QStringLiteral("needs a client ID and a file"));
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     int code = 0;
     if (!OpenDatabase(dm, "export", code))
@@ -138,7 +113,7 @@ int RunErase(const QStringList &args)
     const bool confirmed = positional.removeAll(QStringLiteral("--yes")) > 0;
     if (positional.size() != 1 || !ParseId(positional[0], id))
         return Usage("erase", kEraseUsage, QStringLiteral("needs the ID of one client"));
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     int code = 0;
     if (!OpenDatabase(dm, "erase", code))

@@ -18,27 +18,6 @@ constexpr int kGap = 8;
 constexpr int kLabelHeight = 16;
 constexpr int kTitleHeight = 28;
 
-// Errors of the deck go to standard error (the new-deck hint is of no use here);
-// questions are answered No.
-class ErrSink : public vtx::MessageSink
-{
-public:
-    void Show(vtx::MessageKind kind, const QString &caption, const QString &text) override
-    {
-        if (kind != vtx::MessageKind::Information)
-            Err(QStringLiteral("%1: %2\n").arg(caption, text));
-    }
-    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
-};
-
-struct SinkGuard
-{
-    explicit SinkGuard(vtx::MessageSink *sink) { vtx::SetMessageSink(sink); }
-    ~SinkGuard() { vtx::SetMessageSink(nullptr); }
-    SinkGuard(const SinkGuard &) = delete;
-    SinkGuard &operator=(const SinkGuard &) = delete;
-};
-
 // A thumbnail fits a box kThumbHeight high and at most kMaxThumbAspect times as wide, so
 // that a card of absurd proportions cannot make a thumbnail (or a sheet) of gigabytes.
 QSize ThumbSize(QSize picture)
@@ -145,8 +124,8 @@ int RunDeckRender(const QStringList &args)
     // Decks open only with the generic card texts of an installation.
     if (!SeedDataFolderOnFirstUse())
         return 1;
-    ErrSink sink;
-    const SinkGuard guard(&sink); // also when the deck file reader throws
+    // Errors of the deck only (the new-deck hint is of no use here), also when it throws.
+    const StderrSink sink(false);
     Deck deck;
     const bool opened = deck.OpenDeck(path, !isFolder);
     // Rendering only looks: the deck's state file is left as it was.

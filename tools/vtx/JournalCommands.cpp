@@ -36,16 +36,15 @@ const char *const kNoteUsage =
 
 int Fail(const char *command, const QString &problem)
 {
-    Err(QStringLiteral("vtx reading %1: %2\n").arg(QLatin1String(command), problem));
-    return 1;
+    return CommandFailed("reading", command, problem);
 }
 
 int Usage(const char *command, const char *usage, const QString &problem)
 {
-    Err(QStringLiteral("vtx reading %1: %2\nusage:\n%3%4")
-            .arg(QLatin1String(command), problem, QString::fromUtf8(usage),
-                 qstrcmp(command, "note") == 0 ? QString() : QString::fromUtf8(kFilterUsage)));
-    return 2;
+    return CommandUsage("reading", command, problem,
+                        QString::fromUtf8(usage) + (qstrcmp(command, "note") == 0
+                                                        ? QString()
+                                                        : QString::fromUtf8(kFilterUsage)));
 }
 
 // The options every journal command shares, and what is left over.

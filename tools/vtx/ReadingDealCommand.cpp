@@ -29,21 +29,6 @@ const char *const kUsage =
 // The pile's place on the table, as the main window has it.
 constexpr int kPileLeft = 40;
 
-class ErrSink : public vtx::MessageSink
-{
-public:
-    ErrSink() { vtx::SetMessageSink(this); }
-    ~ErrSink() override { vtx::SetMessageSink(nullptr); }
-    ErrSink(const ErrSink &) = delete;
-    ErrSink &operator=(const ErrSink &) = delete;
-    void Show(vtx::MessageKind kind, const QString &caption, const QString &text) override
-    {
-        if (kind != vtx::MessageKind::Information)
-            Err(QStringLiteral("%1: %2\n").arg(caption, text));
-    }
-    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
-};
-
 struct Options
 {
     QString deck;
@@ -208,7 +193,7 @@ int RunDeal(const QStringList &args)
     if (!problem.isEmpty())
         return Usage(problem);
 
-    const ErrSink sink;
+    const StderrSink sink(false);
     Deck deck;
     deck.SetScreenHeight(o.size.height());
     if (!OpenDeck(o.deck, deck))

@@ -33,34 +33,6 @@ const char *const kExportUsage =
     "  vtx reading export ID FILE.vxe\n"
     "                   writes the saved reading as an exchange file\n";
 
-// Model messages go to standard error; questions are answered No.
-class ErrSink : public vtx::MessageSink
-{
-public:
-    ErrSink() { vtx::SetMessageSink(this); }
-    ~ErrSink() override { vtx::SetMessageSink(nullptr); }
-    ErrSink(const ErrSink &) = delete;
-    ErrSink &operator=(const ErrSink &) = delete;
-    void Show(vtx::MessageKind, const QString &caption, const QString &text) override
-    {
-        Err(QStringLiteral("%1: %2\n").arg(caption, text));
-    }
-    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
-};
-
-int Fail(const char *command, const QString &problem)
-{
-    Err(QStringLiteral("vtx reading %1: %2\n").arg(QLatin1String(command), problem));
-    return 1;
-}
-
-int Usage(const char *command, const char *usage, const QString &problem)
-{
-    Err(QStringLiteral("vtx reading %1: %2\nusage:\n%3")
-            .arg(QLatin1String(command), problem, QString::fromUtf8(usage)));
-    return 2;
-}
-
 // The readings database of the data folder; never created here. problem: what is wrong
 // with the file (it is not used then). The commands then open it through the start-up
 // upgrade, as the program does.
@@ -70,11 +42,14 @@ bool HasDatabase(const ReadingsDatabase &dm, QString &problem)
     return problem.isEmpty() && QFileInfo(dm.DatabasePath()).isFile();
 }
 
-bool ParseId(const QString &text, int &id)
+int Fail(const char *command, const QString &problem)
 {
-    bool ok = false;
-    id = text.toInt(&ok);
-    return ok && id > 0;
+    return CommandFailed("reading", command, problem);
+}
+
+int Usage(const char *command, const char *usage, const QString &problem)
+{
+    return CommandUsage("reading", command, problem, QString::fromUtf8(usage));
 }
 
 QString ClientOf(ReadingsDatabase &store, int clientId)
@@ -87,7 +62,7 @@ int RunList(const QStringList &args)
 {
     if (!args.isEmpty())
         return Usage("list", kListUsage, QStringLiteral("takes no arguments"));
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     QString damaged;
     if (!HasDatabase(dm, damaged))
@@ -151,7 +126,7 @@ int RunShow(const QStringList &args)
     const QString problem = ParseShow(args, o);
     if (!problem.isEmpty())
         return Usage("show", kShowUsage, problem);
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     QString damaged;
     if (!HasDatabase(dm, damaged))
@@ -211,7 +186,7 @@ int RunExport(const QStringList &args)
     int id = 0;
     if (args.size() != 2 || !ParseId(args[0], id))
         return Usage("export", kExportUsage, QStringLiteral("needs a reading ID and a file"));
-    const ErrSink sink;
+    const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
     QString damaged;
     if (!HasDatabase(dm, damaged))

@@ -1,6 +1,8 @@
 #pragma once
 // Sub-commands of vtx register themselves here; each lives in a file of its own.
 
+#include "vtxUtils.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,5 +48,29 @@ bool SavePng(const QImage &image, const QString &path, QString *error = nullptr)
 // Standard output and error as UTF-8.
 void Out(const QString &text);
 void Err(const QString &text);
+
+// While it lives the model's messages go to standard error as "caption: text" (information
+// too, unless withInformation is false); questions are answered No.
+class StderrSink : public vtx::MessageSink
+{
+public:
+    explicit StderrSink(bool withInformation = true);
+    ~StderrSink() override;
+    StderrSink(const StderrSink &) = delete;
+    StderrSink &operator=(const StderrSink &) = delete;
+    void Show(vtx::MessageKind kind, const QString &caption, const QString &text) override;
+    vtx::Answer Ask(const QString &, const QString &, bool) override { return vtx::Answer::No; }
+
+private:
+    bool m_withInformation;
+};
+
+// "vtx GROUP COMMAND: problem" on standard error; returns 1.
+int CommandFailed(const char *group, const char *command, const QString &problem);
+// The same followed by the command's usage; returns 2.
+int CommandUsage(const char *group, const char *command, const QString &problem,
+                 const QString &usage);
+// The ID of a saved reading or a client: a whole number above 0.
+bool ParseId(const QString &text, int &id);
 
 } // namespace vtxcli

@@ -56,6 +56,45 @@ void Err(const QString &text)
     std::fflush(stderr);
 }
 
+StderrSink::StderrSink(bool withInformation)
+    : m_withInformation(withInformation)
+{
+    vtx::SetMessageSink(this);
+}
+
+StderrSink::~StderrSink()
+{
+    vtx::SetMessageSink(nullptr);
+}
+
+void StderrSink::Show(vtx::MessageKind kind, const QString &caption, const QString &text)
+{
+    if (m_withInformation || kind != vtx::MessageKind::Information)
+        Err(QStringLiteral("%1: %2\n").arg(caption, text));
+}
+
+int CommandFailed(const char *group, const char *command, const QString &problem)
+{
+    Err(QStringLiteral("vtx %1 %2: %3\n")
+            .arg(QLatin1String(group), QLatin1String(command), problem));
+    return 1;
+}
+
+int CommandUsage(const char *group, const char *command, const QString &problem,
+                 const QString &usage)
+{
+    Err(QStringLiteral("vtx %1 %2: %3\nusage:\n%4")
+            .arg(QLatin1String(group), QLatin1String(command), problem, usage));
+    return 2;
+}
+
+bool ParseId(const QString &text, int &id)
+{
+    bool ok = false;
+    id = text.toInt(&ok);
+    return ok && id > 0;
+}
+
 namespace {
 
 // Qt's notes and warnings (a missing runtime folder, fonts of the offscreen platform) are no
