@@ -6,6 +6,7 @@
 #include "ContentSeed.h"
 #include "MainWindow.h"
 #include "PaintBox.h"
+#include "ProgramHooks.h"
 #include "ProgramSettings.h"
 #include "vtxUtils.h"
 
@@ -106,6 +107,35 @@ private:
     QTemporaryDir m_config;
     QByteArray m_oldHome;
     std::unique_ptr<MainWindow> m_window;
+};
+
+// The program's own hooks behind the window's commands; its file dialogs answer m_nextFile
+// and keep what they were asked.
+class ProgramFolder : public DataFolder
+{
+protected:
+    void SetUp() override
+    {
+        DataFolder::SetUp();
+        MainWindow::HookFactory = vtxapp::ProgramHooks;
+        m_savedOpener = vtxapp::FileDialogOpener;
+        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::FileDialogRequest &request) {
+            m_requests.push_back(request);
+            return m_nextFile;
+        };
+    }
+    void TearDown() override
+    {
+        DataFolder::TearDown();
+        MainWindow::HookFactory = nullptr;
+        vtxapp::FileDialogOpener = m_savedOpener;
+    }
+
+    QString m_nextFile;
+    std::vector<vtxapp::FileDialogRequest> m_requests;
+
+private:
+    std::function<QString(QWidget *, const vtxapp::FileDialogRequest &)> m_savedOpener;
 };
 
 } // namespace apptest

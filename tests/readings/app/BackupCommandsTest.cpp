@@ -15,25 +15,9 @@
 
 namespace {
 
-class BackupCommands : public apptest::DataFolder
+class BackupCommands : public apptest::ProgramFolder
 {
 protected:
-    void SetUp() override
-    {
-        apptest::DataFolder::SetUp();
-        MainWindow::HookFactory = vtxapp::ProgramHooks;
-        m_savedOpener = vtxapp::FileDialogOpener;
-        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::FileDialogRequest &) {
-            return m_nextFile;
-        };
-    }
-    void TearDown() override
-    {
-        apptest::DataFolder::TearDown();
-        MainWindow::HookFactory = nullptr;
-        vtxapp::FileDialogOpener = m_savedOpener;
-    }
-
     int AddClient(const QString &surname)
     {
         Client client;
@@ -49,11 +33,6 @@ protected:
         names.sort();
         return names;
     }
-
-    QString m_nextFile;
-
-private:
-    std::function<QString(QWidget *, const vtxapp::FileDialogRequest &)> m_savedOpener;
 };
 
 TEST_F(BackupCommands, BackupAndRestoreFromTheServiceMenu)

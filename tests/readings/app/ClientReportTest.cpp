@@ -16,30 +16,7 @@
 
 namespace {
 
-class ClientReport : public apptest::DataFolder
-{
-protected:
-    void SetUp() override
-    {
-        apptest::DataFolder::SetUp();
-        MainWindow::HookFactory = vtxapp::ProgramHooks;
-        m_savedOpener = vtxapp::FileDialogOpener;
-        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::FileDialogRequest &) {
-            return m_nextFile;
-        };
-    }
-    void TearDown() override
-    {
-        apptest::DataFolder::TearDown();
-        MainWindow::HookFactory = nullptr;
-        vtxapp::FileDialogOpener = m_savedOpener;
-    }
-
-    QString m_nextFile;
-
-private:
-    std::function<QString(QWidget *, const vtxapp::FileDialogRequest &)> m_savedOpener;
-};
+using ClientReport = apptest::ProgramFolder;
 
 TEST_F(ClientReport, ReportHoldsEveryReadingWithItsInterpretationAndNotes)
 {

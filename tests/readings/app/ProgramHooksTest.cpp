@@ -17,26 +17,9 @@
 
 namespace {
 
-class ProgramHooks : public apptest::DataFolder
+class ProgramHooks : public apptest::ProgramFolder
 {
 protected:
-    void SetUp() override
-    {
-        apptest::DataFolder::SetUp();
-        MainWindow::HookFactory = vtxapp::ProgramHooks;
-        m_savedOpener = vtxapp::FileDialogOpener;
-        vtxapp::FileDialogOpener = [this](QWidget *, const vtxapp::FileDialogRequest &request) {
-            m_requests.push_back(request);
-            return m_nextFile;
-        };
-    }
-    void TearDown() override
-    {
-        apptest::DataFolder::TearDown();
-        MainWindow::HookFactory = nullptr;
-        vtxapp::FileDialogOpener = m_savedOpener;
-    }
-
     vtx::ExchangeRecords Cards()
     {
         vtx::ExchangeRecords cards;
@@ -44,12 +27,6 @@ protected:
         Window().Table().ExportCards(cards, texts, true);
         return cards;
     }
-
-    QString m_nextFile;
-    std::vector<vtxapp::FileDialogRequest> m_requests;
-
-private:
-    std::function<QString(QWidget *, const vtxapp::FileDialogRequest &)> m_savedOpener;
 };
 
 bool SameCards(const vtx::ExchangeRecords &a, const vtx::ExchangeRecords &b)
