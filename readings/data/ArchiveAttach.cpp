@@ -302,11 +302,12 @@ AttachResult ArchiveAttacher::AttachArchive(const QString &zipPath, QStringList 
                 continue;
             }
             if (ConfirmReplace && !ConfirmReplace(folder)) {
+                // folder lives in the list that is cleared: the message is made first.
+                const QString why = QStringLiteral("Колода %1 уже подключена и не заменена. "
+                                                   "Ничего не изменено.")
+                                        .arg(folder);
                 result.deckFolders.clear();
-                return reject(QStringLiteral("Колода %1 уже подключена и не заменена. Ничего не "
-                                             "изменено.")
-                                  .arg(folder),
-                              false);
+                return reject(why, false);
             }
             replaced.insert(folder);
             intent.registerDecks << QFileInfo(installed).fileName();
