@@ -22,14 +22,14 @@ namespace {
 // A seeded data folder with two saved readings on the demo folder deck and "three.vxa": the
 // first with a client, a reversed card and an extra card; the second with stored cards
 // that no spread can hold.
-class VtxReading : public ::testing::Test
+class VtxReading : public SeededVtxHome
 {
 protected:
     void SetUp() override
     {
-        qputenv("VATICINATORIX_HOME", m_home.path().toUtf8());
-        const VtxResult seeded = RunVtx({"seed"});
-        ASSERT_EQ(seeded.exitCode, 0) << seeded.err.toStdString();
+        SeededVtxHome::SetUp();
+        if (HasFatalFailure())
+            return;
 
         ReadingsDatabase dm(m_home.path());
         ReadingsDatabase &store = dm;
@@ -98,7 +98,6 @@ protected:
         vxdb::CloseConnection(name);
     }
 
-    QTemporaryDir m_home;
     int m_good = 0;
     int m_bad = 0;
 };

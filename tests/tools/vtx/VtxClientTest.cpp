@@ -17,14 +17,14 @@ namespace {
 
 // A seeded data folder with two clients: Петрова with two readings on the demo deck and
 // "three.vxa" (one with notes), Сидоров with one.
-class VtxClient : public ::testing::Test
+class VtxClient : public SeededVtxHome
 {
 protected:
     void SetUp() override
     {
-        qputenv("VATICINATORIX_HOME", m_home.path().toUtf8());
-        const VtxResult seeded = RunVtx({"seed"});
-        ASSERT_EQ(seeded.exitCode, 0) << seeded.err.toStdString();
+        SeededVtxHome::SetUp();
+        if (HasFatalFailure())
+            return;
         ReadingsDatabase dm(m_home.path());
         m_anna = AddClient(dm, "Петрова");
         m_ivan = AddClient(dm, "Сидоров");
@@ -67,7 +67,6 @@ protected:
 
     QString PathOf(const QString &name) const { return m_home.filePath(name); }
 
-    QTemporaryDir m_home;
     int m_anna = 0;
     int m_ivan = 0;
     int m_annaReading = 0;
