@@ -166,27 +166,12 @@ TEST_F(JournalTest, UpgradeKeepsEveryRowAndAnOlderReaderStillReadsAndWrites)
 
 TEST_F(JournalTest, UpgradeOfAnOlderTableWithFewerColumnsStillOpens)
 {
-    QDir().mkpath(PathOf("DB"));
-    const QString name = vxdb::OpenConnection("Old", PathOf("DB/Readings.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::database(name);
-        vxdb::Exec(db, "CREATE TABLE Arranging (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "Question CHAR(100), Data DATE, Time TIME, Deck CHAR(150), "
-                       "Arranging CHAR(150), ClientID INTEGER)");
-        vxdb::Exec(db, "CREATE TABLE Cards (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "ArrID INTEGER, CardN INTEGER, CardPos INTEGER, Dop INTEGER)");
-        vxdb::Exec(db, "CREATE TABLE Clients (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "SurName CHAR(100))");
-        vxdb::Exec(db, "INSERT INTO Clients (SurName) VALUES ('Сидоров')");
-        vxdb::Exec(db, "INSERT INTO Arranging (Question, Data, Deck, Arranging, ClientID) "
-                       "VALUES ('?', '2020-01-01', 'Rider', 'way.vxa', 1)");
-        vxdb::Exec(db, "INSERT INTO Cards (ArrID, CardN, CardPos, Dop) VALUES (1, 8, 0, 0)");
-    }
-    vxdb::CloseConnection(name);
+    BuildOldDatabase({"INSERT INTO Clients (SurName) VALUES ('Сидоров')",
+                      "INSERT INTO Arranging (Question, Data, Deck, Arranging, ClientID) "
+                      "VALUES ('?', '2020-01-01', 'Rider', 'way.vxa', 1)",
+                      "INSERT INTO Cards (ArrID, CardN, CardPos, Dop) VALUES (1, 8, 0, 0)"});
     ReadingsDatabase dm(Folder());
-    dm.Open();
-    dm.UpgradeCardsTable();
-    dm.UpgradeReadingsTable();
+    dm.Upgrade();
     EXPECT_EQ(FindReadings(dm.Database(), {.text = "СИДОРОВ"}), std::vector<int>{1});
 }
 

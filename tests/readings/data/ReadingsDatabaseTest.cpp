@@ -26,24 +26,6 @@ QStringList Columns(const QSqlDatabase &db, const QString &table)
 class ReadingsDatabaseTest : public ProgramFolder
 {
 protected:
-    // An older readings database: no DopCardPos, no SpreadType.
-    void BuildOldDatabase()
-    {
-        QDir().mkpath(PathOf("DB"));
-        const QString name = vxdb::OpenConnection("Old", PathOf("DB/Readings.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::database(name);
-            vxdb::Exec(db, "CREATE TABLE Arranging (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "Question CHAR(100), Data DATE, Time TIME, Deck CHAR(150), "
-                           "Arranging CHAR(150), ClientID INTEGER)");
-            vxdb::Exec(db, "CREATE TABLE Cards (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "ArrID INTEGER, CardN INTEGER, CardPos INTEGER, Dop INTEGER)");
-            vxdb::Exec(db, "CREATE TABLE Clients (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                           "SurName CHAR(100))");
-        }
-        vxdb::CloseConnection(name);
-    }
-
     // Adds a reading with its cards straight into the database of dm.
     int AddReading(ReadingsDatabase &dm, const QString &deck, const QDateTime &made,
                    const QList<int> &cards)
