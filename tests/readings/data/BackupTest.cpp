@@ -67,6 +67,8 @@ class Backups : public ProgramFolder
 protected:
     void SetUp() override
     {
+        // ctest runs test programs side by side: a store of this test's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
         auto params = vxsettings::OpenParams();
         params->remove(QString());
         params->setValue(QStringLiteral("LastDeck"), QStringLiteral("Cards\\Demo"));
@@ -76,6 +78,8 @@ protected:
         m_second = AddClientWithReadings(dm, QStringLiteral("Сидоров"), 3);
     }
     void TearDown() override { vxsettings::OpenParams()->remove(QString()); }
+
+    QTemporaryDir m_config;
 
     static int AddClientWithReadings(ReadingsDatabase &dm, const QString &surname, int readings)
     {

@@ -26,6 +26,7 @@ class VtxBackup : public ::testing::Test
 protected:
     void SetUp() override
     {
+        UseOwnSettings(m_config.path());
         qputenv("VATICINATORIX_HOME", m_home.path().toUtf8());
         AddReading(QStringLiteral("Первый"));
     }
@@ -57,6 +58,7 @@ protected:
     QString Database() const { return m_home.filePath("DB/Readings.db"); }
 
     QTemporaryDir m_home;
+    QTemporaryDir m_config;
 };
 
 TEST_F(VtxBackup, CreateListAndRestoreRoundTrip)
