@@ -1,5 +1,7 @@
 #include "ProgramSettings.h"
 
+#include "Backup.h"
+
 #include <QSettings>
 
 namespace {
@@ -32,6 +34,9 @@ ProgramSettings ProgramSettings::Read()
     ini.OpenDrawnCards = flag(kAutoOpenCard, true);
     ini.ShowSpreadInfo = flag(kOpenSpreadInfo, false);
     ini.NoAnimation = flag(kNoAnimation, false);
+    ini.BackupAtExit = vxbackup::BackupAtExit();
+    ini.BackupKeep = vxbackup::KeepCount();
+    ini.BackupWithDecks = vxbackup::BackupWithDecks();
     ini.LastDeck = text(kLastDeck);
     ini.LastSpread = text(kLastArranging);
     return ini;
@@ -48,6 +53,9 @@ void ProgramSettings::WriteOptions() const
     settings->setValue(QLatin1String(kAutoOpenCard), BoolText(OpenDrawnCards));
     settings->setValue(QLatin1String(kOpenSpreadInfo), BoolText(ShowSpreadInfo));
     settings->setValue(QLatin1String(kNoAnimation), BoolText(NoAnimation));
+    settings->setValue(QLatin1String(vxbackup::kAtExitKey), BoolText(BackupAtExit));
+    settings->setValue(QLatin1String(vxbackup::kKeepKey), BackupKeep);
+    settings->setValue(QLatin1String(vxbackup::kWithDecksKey), BoolText(BackupWithDecks));
     settings->sync();
 }
 

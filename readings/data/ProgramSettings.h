@@ -22,6 +22,10 @@ struct ProgramSettings
     bool ShowSpreadInfo = false;
     // "Без анимации": cut, shuffle, the carried card and the hint without motion.
     bool NoAnimation = false;
+    // Backups at exit: whether, how many are kept, with the user's own decks and spreads.
+    bool BackupAtExit = true;
+    int BackupKeep = 10;
+    bool BackupWithDecks = false;
 
     // The stored values, the defaults where none is stored.
     static ProgramSettings Read();

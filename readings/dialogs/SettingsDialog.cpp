@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,26 @@ SettingsDialog::SettingsDialog(QWidget *parent, bool takeLast)
     readingLayout->addWidget(m_openSpreadInfo);
     readingLayout->addWidget(m_noAnimation);
 
+    auto *backups = new QGroupBox(QStringLiteral("Резервные копии"), this);
+    m_backupAtExit =
+        NewCheckBox(QStringLiteral("Делать копию журнала при выходе, если он изменился"),
+                    "cxCheckBoxBackupAtExit", backups);
+    m_backupWithDecks = NewCheckBox(QStringLiteral("Вместе со своими колодами и раскладами"),
+                                    "cxCheckBoxBackupWithDecks", backups);
+    m_backupKeep = new QSpinBox(backups);
+    m_backupKeep->setObjectName(QStringLiteral("cxSpinBackupKeep"));
+    m_backupKeep->setRange(1, 1000);
+    auto *keepLabel = new QLabel(QStringLiteral("Хранить последних копий:"), backups);
+    keepLabel->setBuddy(m_backupKeep);
+    auto *keepRow = new QHBoxLayout;
+    keepRow->addWidget(keepLabel);
+    keepRow->addWidget(m_backupKeep);
+    keepRow->addStretch(1);
+    auto *backupLayout = new QVBoxLayout(backups);
+    backupLayout->addWidget(m_backupAtExit);
+    backupLayout->addWidget(m_backupWithDecks);
+    backupLayout->addLayout(keepRow);
+
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
@@ -84,6 +105,7 @@ SettingsDialog::SettingsDialog(QWidget *parent, bool takeLast)
     layout->addWidget(background);
     layout->addWidget(loading);
     layout->addWidget(reading);
+    layout->addWidget(backups);
     layout->addWidget(buttons);
     setMinimumWidth(420);
     vtx::FitToAvailableScreen(this);
@@ -101,6 +123,9 @@ void SettingsDialog::LoadSettings(bool takeLast)
     m_autoOpenCard->setChecked(stored.OpenDrawnCards);
     m_openSpreadInfo->setChecked(stored.ShowSpreadInfo);
     m_noAnimation->setChecked(stored.NoAnimation);
+    m_backupAtExit->setChecked(stored.BackupAtExit);
+    m_backupWithDecks->setChecked(stored.BackupWithDecks);
+    m_backupKeep->setValue(stored.BackupKeep);
     m_lastDeck = stored.LastDeck;
     m_lastArranging = stored.LastSpread;
     CopySettings(takeLast);
@@ -116,6 +141,9 @@ ProgramSettings SettingsDialog::Shown() const
     shown.UseReversedSetting = m_turned->isChecked();
     shown.ShowSpreadInfo = m_openSpreadInfo->isChecked();
     shown.NoAnimation = m_noAnimation->isChecked();
+    shown.BackupAtExit = m_backupAtExit->isChecked();
+    shown.BackupWithDecks = m_backupWithDecks->isChecked();
+    shown.BackupKeep = m_backupKeep->value();
     shown.LastDeck = m_lastDeck;
     shown.LastSpread = m_lastArranging;
     return shown;

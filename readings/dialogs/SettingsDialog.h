@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QSpinBox;
 class QLineEdit;
 
 class SettingsDialog : public QDialog
@@ -51,6 +52,9 @@ private:
     QCheckBox *m_autoOpenCard = nullptr;
     QCheckBox *m_openSpreadInfo = nullptr;
     QCheckBox *m_noAnimation = nullptr;
+    QCheckBox *m_backupAtExit = nullptr;
+    QCheckBox *m_backupWithDecks = nullptr;
+    QSpinBox *m_backupKeep = nullptr;
     QString m_lastDeck;
     QString m_lastArranging;
 };

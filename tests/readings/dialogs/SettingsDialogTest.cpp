@@ -1,4 +1,6 @@
 #include "SettingsDialog.h"
+#include "Backup.h"
+#include "readings/data/StorageTestUtil.h"
 #include "shared/deck/QStringPrint.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +65,10 @@ TEST_F(Settings, FirstRunShowsTheDefaults)
         EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxAutoOpenCard")->isChecked());
         EXPECT_FALSE(dialog.findChild<QCheckBox *>("cxCheckBoxOpenRaskladInfo")->isChecked());
         EXPECT_FALSE(dialog.findChild<QCheckBox *>("cxCheckBoxNoAnimation")->isChecked());
+        EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxBackupAtExit")->isChecked());
+        EXPECT_FALSE(dialog.findChild<QCheckBox *>("cxCheckBoxBackupWithDecks")->isChecked());
+        EXPECT_EQ(dialog.findChild<QSpinBox *>("cxSpinBackupKeep")->value(), 10);
+        storagetest::SaveShot(dialog, "settings");
         EXPECT_TRUE(dialog.findChild<QCheckBox *>("cxCheckBoxTurned")->isHidden());
         return int(QDialog::Rejected);
     };
@@ -86,6 +93,11 @@ TEST_F(Settings, OkWritesTheValueNamesAndTextForms)
         // The short caption: on its box, not in the middle of the row.
         auto *still = dialog.findChild<QCheckBox *>("cxCheckBoxNoAnimation");
         QTest::mouseClick(still, Qt::LeftButton, {}, QPoint(8, still->height() / 2));
+        auto *atExit = dialog.findChild<QCheckBox *>("cxCheckBoxBackupAtExit");
+        QTest::mouseClick(atExit, Qt::LeftButton, {}, QPoint(8, atExit->height() / 2));
+        auto *keep = dialog.findChild<QSpinBox *>("cxSpinBackupKeep");
+        keep->selectAll();
+        QTest::keyClicks(keep, "25");
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(SettingsDialog::EditSettings(nullptr));
@@ -97,6 +109,12 @@ TEST_F(Settings, OkWritesTheValueNamesAndTextForms)
     EXPECT_EQ(Stored("cxCheckBoxAutoOpenCard_Checked"), "True");
     EXPECT_EQ(Stored("cxCheckBoxOpenRaskladInfo_Checked"), "True");
     EXPECT_EQ(Stored("cxCheckBoxNoAnimation_Checked"), "True");
+    // The backups read the same keys.
+    EXPECT_EQ(Stored("BackupAtExit"), "False");
+    EXPECT_EQ(Stored("BackupKeep"), "25");
+    EXPECT_EQ(Stored("BackupWithDecks"), "False");
+    EXPECT_FALSE(vxbackup::BackupAtExit());
+    EXPECT_EQ(vxbackup::KeepCount(), 25);
 
     EXPECT_EQ(CurrentSettings().BackgroundPicture, "/pics/table.jpg");
     EXPECT_FALSE(CurrentSettings().LoadLastDeck);
