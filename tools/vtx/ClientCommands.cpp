@@ -38,15 +38,11 @@ int Usage(const char *command, const char *usage, const QString &problem)
 // The readings database of the data folder; never created here.
 bool OpenDatabase(ReadingsDatabase &dm, const char *command, int &code)
 {
-    const QString damaged = dm.CheckFile();
-    if (!damaged.isEmpty() || !QFileInfo(dm.DatabasePath()).isFile()) {
-        code = Fail(command,
-                    !damaged.isEmpty()
-                        ? damaged
-                        : QStringLiteral("no readings database in %1").arg(vtx::DataFolder()));
-        return false;
-    }
-    return true;
+    const QString problem = OpenReadingsDatabase(
+        dm, QStringLiteral("no readings database in %1").arg(vtx::DataFolder()));
+    if (!problem.isEmpty())
+        code = Fail(command, problem);
+    return problem.isEmpty();
 }
 
 int RunReport(const QStringList &args)

@@ -172,16 +172,11 @@ QString ResolveClient(ReadingsDatabase &dm, const QString &text, int &client)
 // The readings database of the data folder; never created by these commands.
 bool OpenStore(ReadingsDatabase &dm, const char *command, int &code)
 {
-    const QString damaged = dm.CheckFile();
-    if (!damaged.isEmpty()) {
-        code = Fail(command, damaged);
-        return false;
-    }
-    if (!QFileInfo(dm.DatabasePath()).isFile()) {
-        code = Fail(command, QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
-        return false;
-    }
-    return true;
+    const QString problem =
+        OpenReadingsDatabase(dm, QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    if (!problem.isEmpty())
+        code = Fail(command, problem);
+    return problem.isEmpty();
 }
 
 QString ResolveFilter(ReadingsDatabase &dm, Options &o)

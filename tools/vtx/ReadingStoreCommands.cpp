@@ -33,13 +33,9 @@ const char *const kExportUsage =
     "  vtx reading export ID FILE.vxe\n"
     "                   writes the saved reading as an exchange file\n";
 
-// The readings database of the data folder; never created here. problem: what is wrong
-// with the file (it is not used then). The commands then open it through the start-up
-// upgrade, as the program does.
-bool HasDatabase(const ReadingsDatabase &dm, QString &problem)
+QString NoReadings()
 {
-    problem = dm.CheckFile();
-    return problem.isEmpty() && QFileInfo(dm.DatabasePath()).isFile();
+    return QStringLiteral("no saved readings in %1").arg(vtx::DataFolder());
 }
 
 int Fail(const char *command, const QString &problem)
@@ -64,11 +60,12 @@ int RunList(const QStringList &args)
         return Usage("list", kListUsage, QStringLiteral("takes no arguments"));
     const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    QString damaged;
-    if (!HasDatabase(dm, damaged))
-        return damaged.isEmpty() ? 0 : Fail("list", damaged);
+    // No database: nothing saved yet.
+    if (const QString problem = OpenReadingsDatabase(dm, {}); !problem.isEmpty())
+        return Fail("list", problem);
+    if (!dm.IsOpen())
+        return 0;
     try {
-        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const QHash<int, Client> clients = store.AllClients();
         for (const SavedReading &r : store.Readings()) {
@@ -128,13 +125,9 @@ int RunShow(const QStringList &args)
         return Usage("show", kShowUsage, problem);
     const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    QString damaged;
-    if (!HasDatabase(dm, damaged))
-        return Fail("show", !damaged.isEmpty()
-                                ? damaged
-                                : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    if (const QString problem = OpenReadingsDatabase(dm, NoReadings()); !problem.isEmpty())
+        return Fail("show", problem);
     try {
-        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(o.id);
         if (!reading)
@@ -188,14 +181,9 @@ int RunExport(const QStringList &args)
         return Usage("export", kExportUsage, QStringLiteral("needs a reading ID and a file"));
     const StderrSink sink;
     ReadingsDatabase dm(vtx::DataFolder());
-    QString damaged;
-    if (!HasDatabase(dm, damaged))
-        return Fail("export",
-                    !damaged.isEmpty()
-                        ? damaged
-                        : QStringLiteral("no saved readings in %1").arg(vtx::DataFolder()));
+    if (const QString problem = OpenReadingsDatabase(dm, NoReadings()); !problem.isEmpty())
+        return Fail("export", problem);
     try {
-        dm.Upgrade();
         ReadingsDatabase &store = dm;
         const std::optional<SavedReading> reading = store.Reading(id);
         if (!reading)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QImage;
+class ReadingsDatabase;
 
 namespace vtxcli {
 
@@ -72,5 +73,10 @@ int CommandUsage(const char *group, const char *command, const QString &problem,
                  const QString &usage);
 // The ID of a saved reading or a client: a whole number above 0.
 bool ParseId(const QString &text, int &id);
+
+// Opens the data folder's readings database through the start-up upgrade, as the program
+// does; never creates it. Empty when it is open; otherwise why not: what is wrong with the
+// file, or missing when there is no database.
+QString OpenReadingsDatabase(ReadingsDatabase &dm, const QString &missing);
 
 } // namespace vtxcli

@@ -1,11 +1,13 @@
 // vtx: the command-line companion. Inspects, converts and renders decks, spreads and
 // readings without a display.
 #include "InstallIntent.h"
+#include "ReadingsDatabase.h"
 #include "VtxCommands.h"
 #include "vtxUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <map>
@@ -93,6 +95,19 @@ bool ParseId(const QString &text, int &id)
     bool ok = false;
     id = text.toInt(&ok);
     return ok && id > 0;
+}
+
+QString OpenReadingsDatabase(ReadingsDatabase &dm, const QString &missing)
+{
+    // A folder in its place is not missing: the upgrade names it.
+    if (!QFileInfo::exists(dm.DatabasePath()))
+        return missing;
+    try {
+        dm.Upgrade();
+    } catch (const vtx::VtxError &e) {
+        return e.Text();
+    }
+    return {};
 }
 
 namespace {
