@@ -5,6 +5,7 @@
 #include "PictureView.h"
 #include "RtfReader.h"
 #include "RtfText.h"
+#include "ScreenFit.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,9 +38,6 @@ const PageSpec kPages[7] = {
     {"Дополнительно", "Дополнительные значения для некоторых ситуаций"},
     {"О раскладе", "Описание расклада."},
 };
-
-// Room left for a window manager's title bar before the window was first shown.
-constexpr int kTitleBarAllowance = 32;
 
 QRect AvailableScreen()
 {
@@ -173,16 +171,15 @@ bool CardDescriptionView::ShowCardDescription(const CardDescription &card,
 
     // Tall enough for every page's tab, but never beyond the screen with the title bar.
     const QRect screen = AvailableScreen();
-    const int frame = isVisible() ? frameGeometry().height() - height() : kTitleBarAllowance;
-    const int maxWindowHeight = screen.height() - frame;
+    const int maxWindowHeight = vtx::RoomOnScreen(this).height();
     const int besideTabs = m_close->sizeHint().height() + 3 * layout()->spacing() + 8;
     FitTabs(maxWindowHeight - besideTabs);
     const int height = std::max({343, size.height() + labelHeight + 13,
                                  m_pages->tabBar()->sizeHint().height() + besideTabs});
     resize(std::max(769, width()), std::min(height, maxWindowHeight));
-    // A window's position is that of its frame.
-    move(screen.left() + (screen.width() - width()) / 2,
-         screen.top() + std::max(0, (screen.height() - frame - this->height()) / 2));
+    move(screen.center() - rect().center());
+    // The frame included, inside the screen.
+    vtx::FitToAvailableScreen(this);
     show();
     raise();
     activateWindow();

@@ -27,13 +27,17 @@ QMargins FrameOf(const QWidget *window)
     return {border, title, border, border};
 }
 
+QScreen *ScreenOf(const QWidget *window)
+{
+    QScreen *screen = window->screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
 void Fit(QWidget *window)
 {
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    QScreen *screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen *screen = ScreenOf(window);
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -83,6 +87,14 @@ private:
 } // namespace
 
 namespace vtx {
+
+QSize RoomOnScreen(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QScreen *screen = ScreenOf(window);
+    const QSize area = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    return area.shrunkBy(FrameOf(window));
+}
 
 void FitToAvailableScreen(QWidget *widget)
 {

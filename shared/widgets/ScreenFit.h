@@ -2,6 +2,7 @@
 // Windows sized for a large screen still fit a small one: the window, its frame included,
 // is shrunk to the free area of its screen (without panels and docks) and moved into it.
 
+class QSize;
 class QWidget;
 
 namespace vtx {
@@ -11,5 +12,9 @@ namespace vtx {
 // Maximised and full-screen windows are left to the window manager. A window whose layout
 // needs more room than the screen has keeps its minimum size.
 void FitToAvailableScreen(QWidget *widget);
+
+// The largest size the window of widget can have inside the available geometry of its
+// screen, its frame left out.
+QSize RoomOnScreen(const QWidget *widget);
 
 } // namespace vtx
