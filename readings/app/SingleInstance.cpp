@@ -4,6 +4,7 @@
 #include "DataFolderLock.h"
 #include "MainWindow.h"
 #include "Spread.h"
+#include "vtxUtils.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -63,9 +64,7 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::ServerName(const QString &programFolder)
 {
-    QString folder = QFileInfo(programFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    const QString folder = vtx::CanonicalPath(programFolder);
     const QByteArray hash =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return QStringLiteral("Vaticinatorix-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));

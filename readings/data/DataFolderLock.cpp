@@ -38,12 +38,6 @@ std::map<QString, HeldFolder> &HeldFolders()
     return held;
 }
 
-QString FolderKey(const QString &folder)
-{
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
-}
-
 // A process on another machine (a shared folder) cannot be asked: it counts as running.
 bool IsRunning(qint64 pid, const QString &hostName)
 {
@@ -60,7 +54,7 @@ bool IsRunning(qint64 pid, const QString &hostName)
 
 DataFolderLock::DataFolderLock(const QString &programFolder)
     : m_folder(programFolder)
-    , m_key(FolderKey(programFolder))
+    , m_key(vtx::CanonicalPath(programFolder))
 {
 }
 
@@ -105,15 +99,7 @@ bool DataFolderLock::Acquire(int waitMs)
 
 bool DataFolderLock::AcquireFor(const QString &path, int waitMs)
 {
-    const auto canonical = [](const QString &p) {
-        const QString c = QFileInfo(p).canonicalFilePath();
-        return c.isEmpty() ? QDir::cleanPath(QFileInfo(p).absoluteFilePath()) : c;
-    };
-    const QString inner = canonical(path);
-    const QString outer = canonical(m_folder);
-    if (inner != outer && !inner.startsWith(outer + QLatin1Char('/')))
-        return true;
-    return Acquire(waitMs);
+    return !vtx::IsInsideFolder(path, m_folder) || Acquire(waitMs);
 }
 
 QString DataFolderLock::BusyMessage() const

@@ -154,6 +154,19 @@ bool IsSafeRelativeName(const QString &name)
     return true;
 }
 
+QString CanonicalPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+bool IsInsideFolder(const QString &path, const QString &folder)
+{
+    const QString inner = CanonicalPath(path);
+    const QString outer = CanonicalPath(folder);
+    return inner == outer || inner.startsWith(outer + QLatin1Char('/'));
+}
+
 QString DeckFolderName(const QString &path)
 {
     // Both separators are accepted: stored paths use "\", native ones "/".

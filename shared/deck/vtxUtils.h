@@ -53,6 +53,11 @@ bool IsSafeRelativeName(const QString &name);
 // The name of a deck's folder from a deck path (a folder, a deck file or a state file).
 QString DeckFolderName(const QString &path);
 
+// One spelling of a path: links resolved when it exists, otherwise absolute and cleaned.
+QString CanonicalPath(const QString &path);
+// True when path is folder or lies below it (both taken canonically).
+bool IsInsideFolder(const QString &path, const QString &folder);
+
 // ---- Rounding ---------------------------------------------------------------------------
 
 // Round, Trunc and Div come from VtxRounding.h (included above) of the lowest layer.
